@@ -1,0 +1,14 @@
+# Warnings and sanitizers as interface targets that every target of ours links.
+add_library(kelmos_options INTERFACE)
+target_compile_options(kelmos_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+  -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference
+  -Wimplicit-fallthrough)
+if(KELMOS_WARNINGS_AS_ERRORS)
+  target_compile_options(kelmos_options INTERFACE -Werror)
+endif()
+if(KELMOS_SANITIZE)
+  target_compile_options(kelmos_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(kelmos_options INTERFACE -fsanitize=address,undefined)
+endif()

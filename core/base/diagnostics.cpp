@@ -1,0 +1,58 @@
+#include "base/diagnostics.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ios>
+#include <new>
+#include <stdexcept>
+
+namespace kelmos {
+
+DebugOutput::DebugOutput()
+    : sink_([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+      }) {}
+
+void DebugOutput::Line(std::string_view text) const {
+  if (sink_) sink_(text);
+}
+
+void DebugOutput::RuntimeError(int number, std::string_view procedure) const {
+  Line(RuntimeErrorText(number, procedure));
+}
+
+void DebugOutput::RuntimeError(const std::exception_ptr& fault, std::string_view procedure) const {
+  RuntimeError(FaultNumber(fault), procedure);
+}
+
+std::string RuntimeErrorText(int number, std::string_view procedure) {
+  std::string text = "***  Runtime Error :";
+  text += ' ';
+  text += std::to_string(number);
+  text += " in KELMOS_Cmd   procedure: ";
+  text += procedure;
+  return text;
+}
+
+int FaultNumber(const std::exception_ptr& fault) {
+  try {
+    if (fault) std::rethrow_exception(fault);
+  } catch (const std::out_of_range&) {
+    return 9;
+  } catch (const std::invalid_argument&) {
+    return 13;
+  } catch (const std::bad_alloc&) {
+    return 7;
+  } catch (const std::filesystem::filesystem_error&) {
+    return 53;
+  } catch (const std::ios_base::failure&) {
+    return 75;
+  } catch (...) {
+    return 5;
+  }
+  return 5;
+}
+
+}  // namespace kelmos

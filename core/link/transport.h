@@ -1,0 +1,79 @@
+#pragma once
+// The platform layer under the link: a serial port with the results the link relies on,
+// and a TCP socket with bounded waits. Real implementations: posix_serial.*, posix_tcp.*;
+// tests use scripted fakes on a virtual clock.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kelmos {
+
+// One open serial port. Every call returns at once except WaitForInput.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+  // Flow control: true = RTS/CTS handshake, false = none. Returns success.
+  virtual bool SetFlow(bool rtsCts) = 0;
+  // Raises or drops DTR. Returns success (a line without modem lines counts as success).
+  virtual bool SetDtr(bool on) = 0;
+  // Time-out of one Write call in milliseconds. Returns success.
+  virtual bool SetWriteTimeout(int ms) = 0;
+  // Writes up to count bytes; returns the number accepted, negative on failure.
+  virtual int Write(const std::uint8_t* data, int count) = 0;
+  // Number of received bytes waiting to be read.
+  virtual int BytesWaiting() = 0;
+  // Reads up to count waiting bytes; returns the number read (0 when none wait).
+  virtual int Read(std::uint8_t* data, int count) = 0;
+  // True while CTS is on (always on for a line without modem lines).
+  virtual bool Cts() = 0;
+  // True while the carrier (DCD) is present (always for a line without modem lines).
+  virtual bool Carrier() = 0;
+  // Pauses up to ms milliseconds, returning as soon as received bytes are waiting.
+  virtual void WaitForInput(std::uint32_t ms) = 0;
+};
+
+struct SerialOpenRequest {
+  int port = 0;             // COM number (1 = COM1)
+  std::string devicePath;   // when set, this device is opened instead of the port map's
+  int baud = 19200;
+  int dataBits = 8;
+  int frameA = 1;
+  int frameB = 1;
+  int transmitBuffer = 16384;
+  int receiveBuffer = 16384;
+};
+
+class SerialOpener {
+ public:
+  virtual ~SerialOpener() = default;
+  // Opens the port; null on failure (the serial library's negative handle).
+  virtual std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) = 0;
+};
+
+// Result of one bounded receive on a TCP connection.
+struct TcpReceiveResult {
+  enum class Kind { Data, TimedOut, Closed, Error };
+  Kind kind = Kind::TimedOut;
+  int count = 0;            // bytes received for Data
+  std::string errorText;    // for Error
+};
+
+// One connected TCP stream. Send never raises SIGPIPE.
+class TcpSocket {
+ public:
+  virtual ~TcpSocket() = default;
+  // Sends all bytes, waiting at most timeoutMs; false on failure (errorText says why).
+  virtual bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText) = 0;
+  // Waits at most timeoutMs for bytes, then reads up to max of them.
+  virtual TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs) = 0;
+};
+
+class TcpConnector {
+ public:
+  virtual ~TcpConnector() = default;
+  // Connects within timeoutMs; null on failure.
+  virtual std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) = 0;
+};
+
+}  // namespace kelmos

@@ -1,0 +1,2 @@
+// Replaced by the simulator's sources.
+namespace kelmos::sim {}

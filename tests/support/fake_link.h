@@ -1,0 +1,113 @@
+#pragma once
+// Scripted serial line and TCP socket on the virtual clock. The test plays the far end:
+// it sees every byte the PC writes (onWrite) and schedules what arrives back (Deliver).
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/bytes.h"
+#include "link/transport.h"
+#include "support/virtual_clock.h"
+
+namespace kelmos::test {
+
+// The state of one scripted serial line; the port object handed to the link forwards here.
+class FakeSerialLine {
+ public:
+  explicit FakeSerialLine(VirtualClock& clock) : clock_(clock) {}
+
+  // Far end: bytes arrive afterMs from now (0: at once).
+  void Deliver(ByteView bytes, std::uint64_t afterMs = 0);
+  // Called with each chunk the PC's write accepted.
+  std::function<void(ByteView chunk)> onWrite;
+
+  // Script of Write results, one per call: n >= 0 accepts at most n bytes, negative fails.
+  // When empty, every write accepts everything.
+  std::deque<int> writeScript;
+
+  bool cts = true;
+  bool carrier = true;
+  bool failFlow = false, failDtr = false, failWriteTimeout = false;
+
+  // What the PC did.
+  Bytes written;                                   // every accepted byte, in order
+  std::vector<int> writeCalls;                     // count asked for in each Write call
+  std::vector<std::pair<std::uint64_t, bool>> dtr; // (virtual ms, raised?)
+  std::vector<bool> flowCalls;                     // SetFlow arguments
+  std::vector<int> writeTimeouts;                  // SetWriteTimeout arguments
+  int readCalls = 0;
+  bool closed = false;
+  int openCount = 0;
+  SerialOpenRequest lastOpen;
+
+  // SerialPort operations.
+  bool SetFlow(bool rtsCts);
+  bool SetDtr(bool on);
+  bool SetWriteTimeout(int ms);
+  int Write(const std::uint8_t* data, int count);
+  int BytesWaiting() const { return static_cast<int>(rx_.size()); }
+  int Read(std::uint8_t* data, int count);
+  void WaitForInput(std::uint32_t ms);
+
+  VirtualClock& clock() { return clock_; }
+
+ private:
+  VirtualClock& clock_;
+  std::deque<std::uint8_t> rx_;
+};
+
+// Hands the line to the link; fails the open while failOpen is set.
+class FakeSerialOpener final : public SerialOpener {
+ public:
+  explicit FakeSerialOpener(VirtualClock& clock) : line(std::make_shared<FakeSerialLine>(clock)) {}
+  std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
+  std::shared_ptr<FakeSerialLine> line;
+  bool failOpen = false;
+};
+
+// One scripted TCP connection.
+class FakeTcpConnection {
+ public:
+  explicit FakeTcpConnection(VirtualClock& clock) : clock_(clock) {}
+
+  void Deliver(ByteView bytes, std::uint64_t afterMs = 0);
+  std::function<void(ByteView sent)> onSend;
+  bool failSend = false;      // every Send fails
+  bool failReceive = false;   // the next Receive reports a socket error
+  bool peerClosed = false;    // the far end has closed: no bytes, no error
+
+  Bytes sent;
+  int receiveCalls = 0;
+  bool closed = false;
+
+  bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText);
+  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs);
+
+ private:
+  VirtualClock& clock_;
+  std::deque<std::uint8_t> rx_;
+};
+
+// Hands out the scripted connections in order; a missing one (or failConnect) fails the connect.
+class FakeTcpConnector final : public TcpConnector {
+ public:
+  explicit FakeTcpConnector(VirtualClock& clock) : clock_(clock) {}
+  std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) override;
+  // Adds a connection that the next Connect will hand out.
+  std::shared_ptr<FakeTcpConnection> AddConnection();
+  std::vector<std::shared_ptr<FakeTcpConnection>> connections;  // handed out or waiting
+  std::size_t connectCalls = 0;
+  bool failConnect = false;
+  std::string lastHost;
+  int lastPort = 0;
+
+ private:
+  VirtualClock& clock_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace kelmos::test
