@@ -20,14 +20,18 @@ struct ExchangeRules {
 struct ExchangeOutcome {
   bool ok = false;
   Bytes reply;       // the reply of the successful attempt (or of the last read)
-  int ack = 0;       // ACK field of the last reply read
-  int attempts = 0;  // attempts made
-  bool cancelled = false;
+  // ACK field of the last reply read. Each attempt starts it at the requested ACK; a failed
+  // send or read sets it to 0. So with ackRequest 1 it is 1 when cancelled before any reply,
+  // 0 after a lost reply, 3 after a negative acknowledgement and 2 on success.
+  int ack = 0;
+  int attempts = 0;  // attempts made (sends tried)
+  bool cancelled = false;  // stopped by CancelRequested before a send or before a read
 };
 
 inline constexpr std::uint32_t kAttemptPauseMs = 250;
 
 // Runs the attempts. With ackRequest 1 an attempt succeeds only on a reply with ACK 2.
+// The pause, when the rules ask for it, follows every failed attempt (also the last one).
 ExchangeOutcome RunExchange(const Runtime& rt, CommSettings& cs, ByteView message, const ExchangeRules& rules);
 
 }  // namespace kelmos
