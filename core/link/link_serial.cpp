@@ -1,0 +1,133 @@
+// The serial half of the link: opening a PC serial port, handshake and carrier checks,
+// the write loop and the reply wait.
+#include <algorithm>
+#include <stdexcept>
+
+#include "link/link.h"
+#include "link/link_internal.h"
+#include "link/modem.h"
+#include "link/snap_codec.h"
+#include "link/timing.h"
+
+namespace kelmos::link_detail {
+
+namespace {
+constexpr int kLibraryBufferSize = 16384;
+constexpr int kLibraryWriteTimeoutMs = 5000;
+}  // namespace
+
+bool IsTcp(const CommSettings& cs) { return cs.Port <= 0; }
+
+SerialPort& PortOf(const CommSettings& cs) {
+  if (!cs.serial) throw std::logic_error("serial link is not open");
+  return *cs.serial;
+}
+
+void PauseMs(const Runtime& rt, std::uint32_t ms) {
+  std::uint32_t left = ms;
+  while (left > 0) {
+    const std::uint32_t slice = std::min(left, kCtsPollMs);
+    rt.clock.SleepMs(slice);
+    rt.ui.PumpEvents();
+    left -= slice;
+  }
+}
+
+int OpenSerial(const Runtime& rt, CommSettings& cs) {
+  cs.serial.reset();
+  cs.tcp.reset();
+  // The serial library takes the two framing values as FrameB, FrameA.
+  const SerialOpenRequest request{cs.Port, cs.DevicePath, cs.Baud, cs.DataBits, cs.FrameB, cs.FrameA,
+                                  kLibraryBufferSize, kLibraryBufferSize};
+  std::unique_ptr<SerialPort> port = rt.serial.Open(request);
+  if (!port) return 0;
+  const bool ready = port->SetFlow(cs.Handshake != 0) && port->SetDtr(true) &&
+                     port->SetWriteTimeout(kLibraryWriteTimeoutMs);
+  if (!ready) return 0;  // the port closes as it goes out of scope
+  cs.serial = std::move(port);
+  cs.Handle = cs.Port;
+  return cs.Port;
+}
+
+void CloseSerial(CommSettings& cs) {
+  if (!cs.serial) return;
+  cs.serial->SetDtr(false);
+  cs.serial.reset();
+}
+
+int WaitForCts(const Runtime& rt, CommSettings& cs, bool watchCancel) {
+  SerialPort& port = PortOf(cs);
+  if (cs.Handshake == 0 || port.Cts()) return kLinkDone;
+  TimeoutTimer timer;
+  TimerStart(rt, timer, cs.TimeoutSeconds);
+  for (;;) {
+    if (TimerExpired(rt, timer)) return kLinkCtsTimeout;
+    if (watchCancel && rt.Cancelled()) return kLinkCancelled;
+    if (port.Cts()) return kLinkDone;
+    PauseMs(rt, kCtsPollMs);
+  }
+}
+
+int EnsureCarrier(const Runtime& rt, CommSettings& cs) {
+  if (cs.IsModem == 0 || PortOf(cs).Carrier()) return kLinkDone;
+  int connected = 0;
+  ModemAnwahl(rt, cs, connected);
+  return PortOf(cs).Carrier() ? kLinkDone : kLinkNoCarrier;
+}
+
+int WriteLoop(const Runtime& rt, CommSettings& cs, ByteView bytes, int timeoutSeconds) {
+  SerialPort& port = PortOf(cs);
+  ByteView rest = bytes;
+  TimeoutTimer timer;
+  TimerStart(rt, timer, timeoutSeconds);
+  for (;;) {
+    const int remaining = static_cast<int>(rest.size());
+    const int n = port.Write(rest.data(), remaining);
+    if (n < 0) return kLinkWriteFailed;
+    if (n >= remaining) return kLinkDone;
+    PauseMs(rt, kWritePauseMs);
+    rest = rest.subspan(static_cast<std::size_t>(n));
+    if (TimerExpired(rt, timer)) return kLinkWriteFailed;
+    if (rt.Cancelled()) return kLinkCancelled;
+  }
+}
+
+int JudgeFrame(Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data, int& ack) {
+  std::uint16_t source = 0;
+  std::uint16_t destination = 0;
+  std::uint8_t frameAck = 0;
+  Bytes message;
+  if (Decode_SNAP_Record(collected, source, destination, frameAck, message) != 1) return -1;
+  const bool fromStation = rule == SenderRule::AnySender || cs.StationAddress == 0 ||
+                           static_cast<int>(source) == cs.StationAddress;
+  if (destination != kPcAddress || !fromStation) return kLinkWrongStation;
+  data = std::move(message);
+  ack = frameAck;
+  return kLinkDone;
+}
+
+int ReadSerial(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data, int& ack) {
+  if (const int cts = WaitForCts(rt, cs, false); cts != kLinkDone) return cts;
+  if (const int carrier = EnsureCarrier(rt, cs); carrier != kLinkDone) return carrier;
+  SerialPort& port = PortOf(cs);
+  Bytes collected;
+  Bytes chunk(kSerialReadChunk);
+  TimeoutTimer timer;
+  TimerStart(rt, timer, cs.TimeoutSeconds);
+  for (;;) {
+    const int waiting = port.BytesWaiting();
+    if (waiting > 0) {
+      const int want = std::min(waiting, static_cast<int>(kSerialReadChunk));
+      const int got = port.Read(chunk.data(), want);
+      if (got > 0) collected.insert(collected.end(), chunk.begin(), chunk.begin() + got);
+    }
+    if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) return verdict;
+    if (TimerExpired(rt, timer)) return kLinkNoReply;
+    if (rt.Cancelled()) return kLinkCancelled;
+    // Wakes as soon as bytes arrive; the pumped events let a Cancel button be seen.
+    port.WaitForInput(kPollSliceMs);
+    rt.ui.PumpEvents();
+  }
+}
+
+}  // namespace kelmos::link_detail
