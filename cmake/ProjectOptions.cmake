@@ -12,3 +12,10 @@ if(KELMOS_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(kelmos_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(KELMOS_FUZZ)
+  # Coverage instrumentation for everything the harnesses reach, not just the harness itself;
+  # the sanitizer runtimes linked into every program supply the coverage callbacks.
+  target_compile_options(kelmos_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(kelmos_options INTERFACE -fsanitize=address,undefined)
+endif()
