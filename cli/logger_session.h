@@ -1,0 +1,28 @@
+#pragma once
+// One logger exchange run the way a dialog runs it: open the link, mark it busy, wake the
+// logger, run the command, close the link, clear the flags; and the exit code that says
+// how it went.
+#include <functional>
+#include <string>
+
+#include "cli_runtime.h"
+#include "link/comm_settings.h"
+
+namespace kelmos::cli {
+
+struct LoggerCommand {
+  const char* name;  // the procedure name for the run-time error line
+  // Runs on the open, woken link; prints its result on success and returns true.
+  std::function<bool(const Runtime& rt, CommSettings& cs)> run;
+  // Written to standard error when the command fails (and was not cancelled).
+  std::string failureText;
+};
+
+// The port message of a link that cannot be opened.
+extern const char* const kPortErrorText;
+// A logger that did not answer.
+extern const char* const kNoAnswerText;
+
+int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command);
+
+}  // namespace kelmos::cli

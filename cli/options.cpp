@@ -1,0 +1,113 @@
+#include "options.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace kelmos::cli {
+
+namespace {
+
+int ParseInt(std::string_view option, std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
+    throw UsageError(std::string(option) + ": expected a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", got '" + std::string(text) + "'");
+  return value;
+}
+
+void ParseTcp(LinkOptions& link, std::string_view text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0)
+    throw UsageError("--tcp: expected HOST:PORT, got '" + std::string(text) + "'");
+  std::string_view host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  link.tcpHost = std::string(host);
+  link.tcpPort = ParseInt("--tcp", text.substr(colon + 1), 1, 65535);
+}
+
+void ParseBaud(LinkOptions& link, std::string_view text) {
+  const int baud = ParseInt("--baud", text, 0, 1000000);
+  if (baud != 9600 && baud != 19200 && baud != 38400)
+    throw UsageError("--baud: expected 9600, 19200 or 38400, got '" + std::string(text) + "'");
+  link.baud = baud;
+}
+
+struct OptionSpec {
+  std::string_view longName;
+  std::string_view shortName;  // empty when there is none
+  bool takesValue;
+  std::function<void(CliOptions&, std::string_view)> apply;
+};
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table{
+      {"--help", "-h", false, [](CliOptions& o, std::string_view) { o.help = true; }},
+      {"--data-dir", "-d", true, [](CliOptions& o, std::string_view v) { o.dataDir = std::string(v); }},
+      {"--tcp", "", true, [](CliOptions& o, std::string_view v) { ParseTcp(o.link, v); }},
+      {"--serial", "", true,
+       [](CliOptions& o, std::string_view v) {
+         if (v.empty()) throw UsageError("--serial: expected a device path or COMn");
+         o.link.serialDevice = std::string(v);
+       }},
+      {"--baud", "", true, [](CliOptions& o, std::string_view v) { ParseBaud(o.link, v); }},
+      {"--rtscts", "", false, [](CliOptions& o, std::string_view) { o.link.rtsCts = true; }},
+      {"--address", "", true,
+       [](CliOptions& o, std::string_view v) { o.link.address = ParseInt("--address", v, 0, 65535); }},
+      {"--timeout", "", true,
+       [](CliOptions& o, std::string_view v) { o.link.timeoutSeconds = ParseInt("--timeout", v, 0, 86400); }},
+      {"--retries", "", true,
+       [](CliOptions& o, std::string_view v) { o.link.retries = ParseInt("--retries", v, 0, 1000); }},
+      {"--no-wake", "", false, [](CliOptions& o, std::string_view) { o.link.wakeUp = false; }},
+  };
+  return table;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const auto& spec : OptionTable())
+    if (name == spec.longName || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+CliOptions ParseArguments(std::span<const std::string> args) {
+  CliOptions options;
+  bool onlyWords = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (onlyWords || arg.size() < 2 || arg.front() != '-') {
+      options.words.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyWords = true;
+      continue;
+    }
+    // "--name=value" carries its value inline.
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
+    if (!spec->takesValue) {
+      if (inlineValue) throw UsageError(std::string(name) + " takes no value");
+      spec->apply(options, {});
+      continue;
+    }
+    if (inlineValue) {
+      spec->apply(options, *inlineValue);
+    } else {
+      if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
+      spec->apply(options, args[++i]);
+    }
+  }
+  return options;
+}
+
+}  // namespace kelmos::cli

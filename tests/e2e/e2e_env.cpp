@@ -1,0 +1,86 @@
+#include "e2e_env.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+namespace kelmos::e2e {
+
+std::string BinaryPath(const std::string& relative) {
+  const char* dir = std::getenv("KELMOS_BIN_DIR");
+  if (dir == nullptr || *dir == '\0') return {};
+  return (std::filesystem::path(dir) / relative).string();
+}
+
+ScratchDir::ScratchDir() {
+  std::random_device seed;
+  path_ = std::filesystem::temp_directory_path() /
+          ("kelmos-e2e-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+RunningSimulator StartSimulator(const std::vector<std::string>& options) {
+  std::vector<std::string> argv{BinaryPath("sim/kelmos-sim")};
+  argv.insert(argv.end(), options.begin(), options.end());
+  RunningSimulator sim;
+  sim.process = std::make_unique<ChildProcess>(argv, /*captureStderr=*/false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((sim.tcpPort == 0 || sim.ptyPath.empty()) && std::chrono::steady_clock::now() < deadline) {
+    const auto line = sim.process->ReadLine(std::chrono::milliseconds(500));
+    if (!line) continue;
+    if (line->starts_with("tcp ")) {
+      const auto colon = line->rfind(':');
+      if (colon != std::string::npos) sim.tcpPort = std::atoi(line->c_str() + colon + 1);
+    } else if (line->starts_with("pty ")) {
+      sim.ptyPath = line->substr(4);
+    }
+  }
+  if (sim.tcpPort == 0 || sim.ptyPath.empty()) sim.process.reset();
+  return sim;
+}
+
+namespace {
+
+// Calendar fields read as if they were UTC: a plain count of seconds that two local
+// texts can be compared by, untouched by the time zone.
+std::optional<long long> CalendarSeconds(const std::string& text) {
+  std::tm t{};
+  int consumed = 0;
+  if (text.size() != 19 ||
+      std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour,
+                  &t.tm_min, &t.tm_sec, &consumed) != 6 ||
+      consumed != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+    return std::nullopt;
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  return static_cast<long long>(timegm(&t));
+}
+
+}  // namespace
+
+std::optional<long long> SecondsAfter(const std::string& text, const std::string& reference) {
+  const auto a = CalendarSeconds(text);
+  const auto b = CalendarSeconds(reference);
+  if (!a || !b) return std::nullopt;
+  return *a - *b;
+}
+
+std::string LocalNowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace kelmos::e2e
