@@ -132,6 +132,7 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       exitCode_ = ExitCodeOf(status);
+      endedBySignal_ = WIFSIGNALED(status);
       break;
     }
     if (SteadyClock::now() >= deadline) return std::nullopt;

@@ -27,6 +27,8 @@ class ChildProcess {
   // for a child killed by a signal, nothing when it is still running after the time-out.
   std::optional<int> Wait(std::chrono::milliseconds timeout);
 
+  // True when the child was ended by a signal rather than exiting by itself.
+  bool EndedBySignal() const { return endedBySignal_; }
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
 
@@ -41,6 +43,7 @@ class ChildProcess {
   std::string err_;
   std::size_t lineStart_ = 0;
   std::optional<int> exitCode_;
+  bool endedBySignal_ = false;
 };
 
 struct RunResult {

@@ -134,11 +134,13 @@ class SilentListener {
   int port_ = 0;
 };
 
+// Without wake-up the interrupt arrives while the link waits for the reply.
 TEST_F(CliWithoutLogger, CtrlCEndsASilentExchangeWithExitCode130) {
   SilentListener listener;
   ASSERT_NE(listener.port(), 0);
   const auto start = std::chrono::steady_clock::now();
-  ChildProcess kelmos(Argv({"--tcp", "127.0.0.1:" + std::to_string(listener.port()), "--timeout", "30", "clock", "get"}));
+  ChildProcess kelmos(Argv({"--tcp", "127.0.0.1:" + std::to_string(listener.port()), "--timeout", "30", "--no-wake",
+                          "clock", "get"}));
   ASSERT_TRUE(listener.Accept(2000)) << "kelmos did not connect";
   std::this_thread::sleep_until(start + std::chrono::milliseconds(300));
   kelmos.Signal(SIGINT);
@@ -146,6 +148,7 @@ TEST_F(CliWithoutLogger, CtrlCEndsASilentExchangeWithExitCode130) {
   const auto code = kelmos.Wait(std::chrono::seconds(5));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - interrupted).count();
   ASSERT_TRUE(code.has_value()) << "kelmos still running 5 s after SIGINT";
+  EXPECT_FALSE(kelmos.EndedBySignal()) << "SIGINT was not handled";
   EXPECT_EQ(*code, 130) << kelmos.err();
   EXPECT_LT(seconds, 2.0);
   EXPECT_EQ(kelmos.out(), "");

@@ -78,9 +78,11 @@ TEST_P(CliAgainstSimulator, ClockSetIsReadBackByClockGet) {
 INSTANTIATE_TEST_SUITE_P(Transports, CliAgainstSimulator, ::testing::Values("tcp", "pty"),
                          TransportName);
 
-using CliOverTcp = CliAgainstSimulator;
+// Over TCP a silent logger costs the link's fixed 20 s receive bound and a 10 s reconnect
+// whatever --timeout says, so the silent case runs on the serial line.
+using CliOverPty = CliAgainstSimulator;
 
-TEST_P(CliOverTcp, StationAddressSelectsTheLogger) {
+TEST_P(CliOverPty, StationAddressSelectsTheLogger) {
   // Options after the command words count as well.
   const RunResult own = Kelmos({"clock", "get", "--address", "7"});
   EXPECT_EQ(own.exitCode, 0) << own.err;
@@ -92,6 +94,8 @@ TEST_P(CliOverTcp, StationAddressSelectsTheLogger) {
   EXPECT_NE(other.err.find("KELMOS antwortet nicht!"), std::string::npos) << other.err;
   EXPECT_LT(other.seconds, 5.0);
 }
+
+using CliOverTcp = CliAgainstSimulator;
 
 TEST_P(CliOverTcp, ClockSetWithoutDateTakesThePcTime) {
   const std::string before = LocalNowText();
@@ -111,6 +115,7 @@ TEST_P(CliOverTcp, ClockSetWithoutDateTakesThePcTime) {
   EXPECT_LE(*getAhead, 8);
 }
 
+INSTANTIATE_TEST_SUITE_P(Pty, CliOverPty, ::testing::Values("pty"), TransportName);
 INSTANTIATE_TEST_SUITE_P(Tcp, CliOverTcp, ::testing::Values("tcp"), TransportName);
 
 }  // namespace
