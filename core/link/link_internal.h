@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "base/runtime.h"
 #include "link/comm_settings.h"
+#include "link/timing.h"
 
 namespace kelmos::link_detail {
 
@@ -33,6 +34,9 @@ int WaitForCts(const Runtime& rt, CommSettings& cs, bool watchCancel);
 int EnsureCarrier(const Runtime& rt, CommSettings& cs);
 // Writes all bytes, continuing partial writes: 0, 1021 (failure or time-out), 1996.
 int WriteLoop(const Runtime& rt, CommSettings& cs, ByteView bytes, int timeoutSeconds);
+
+// The reply wait is over: its timer has run out, or it had no time at all (one round only).
+bool ReplyWaitOver(const Runtime& rt, const TimeoutTimer& timer);
 
 // Looks for a complete frame in the collected bytes. Returns -1 while none is there,
 // else the read's result (0 or 1371) with data and ack filled on success.

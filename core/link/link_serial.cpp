@@ -92,6 +92,10 @@ int WriteLoop(const Runtime& rt, CommSettings& cs, ByteView bytes, int timeoutSe
   }
 }
 
+bool ReplyWaitOver(const Runtime& rt, const TimeoutTimer& timer) {
+  return timer.Seconds <= 0 || TimerExpired(rt, timer);
+}
+
 int JudgeFrame(Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data, int& ack) {
   std::uint16_t source = 0;
   std::uint16_t destination = 0;
@@ -122,7 +126,7 @@ int ReadSerial(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data
       if (got > 0) collected.insert(collected.end(), chunk.begin(), chunk.begin() + got);
     }
     if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) return verdict;
-    if (TimerExpired(rt, timer)) return kLinkNoReply;
+    if (ReplyWaitOver(rt, timer)) return kLinkNoReply;
     if (rt.Cancelled()) return kLinkCancelled;
     // Wakes as soon as bytes arrive; the pumped events let a Cancel button be seen.
     port.WaitForInput(kPollSliceMs);

@@ -113,7 +113,7 @@ int ReadTcp(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data, i
       collected.insert(collected.end(), chunk.begin(), chunk.begin() + round.count);
     }
     if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) return verdict;
-    if (TimerExpired(rt, timer)) return kLinkNoReply;
+    if (ReplyWaitOver(rt, timer)) return kLinkNoReply;
     if (rt.Cancelled()) return kLinkCancelled;
     // A far end that has closed delivers nothing: wait a slice rather than spin.
     if (round.kind == ReceiveRound::Kind::Closed) PauseMs(rt, kPollSliceMs);
