@@ -4,6 +4,11 @@ target_compile_options(kelmos_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference
   -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+  # g++ 12 reports false -Wrestrict hits inside libstdc++'s std::string when optimising
+  # (GCC bugs 105329 and 105651); they say nothing about our code.
+  target_compile_options(kelmos_options INTERFACE -Wno-restrict)
+endif()
 if(KELMOS_WARNINGS_AS_ERRORS)
   target_compile_options(kelmos_options INTERFACE -Werror)
 endif()
