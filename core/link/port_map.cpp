@@ -58,18 +58,25 @@ bool Contains(const PortMap& map, const std::string& device) {
   return std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second == device; });
 }
 
+// Paths of the entries of a directory; none when it cannot be read.
+std::vector<fs::path> Entries(const fs::path& dir) {
+  std::vector<fs::path> paths;
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    paths.push_back(it->path());
+  }
+  return paths;
+}
+
 }  // namespace
 
 SerialDevices ScanSerialDevices(const fs::path& devRoot) {
   SerialDevices found;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(devRoot, error)) {
-    const int n = TtySNumber(entry.path().filename().string());
+  for (const auto& path : Entries(devRoot)) {
+    const int n = TtySNumber(path.filename().string());
     if (n >= 0) found.ttyS.push_back(n);
   }
-  for (const auto& entry : fs::directory_iterator(devRoot / "serial" / "by-id", error)) {
-    found.byId.push_back(entry.path().string());
-  }
+  for (const auto& path : Entries(devRoot / "serial" / "by-id")) found.byId.push_back(path.string());
   std::sort(found.ttyS.begin(), found.ttyS.end());
   std::sort(found.byId.begin(), found.byId.end());
   return found;

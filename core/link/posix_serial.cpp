@@ -53,6 +53,14 @@ std::string DeviceFor(const SerialOpenRequest& request, const std::filesystem::p
 }  // namespace
 
 std::unique_ptr<SerialPort> PosixSerialOpener::Open(const SerialOpenRequest& request) {
+  try {
+    return OpenDevice(request);
+  } catch (...) {
+    return nullptr;  // a failed open is a null port, whatever the cause
+  }
+}
+
+std::unique_ptr<SerialPort> PosixSerialOpener::OpenDevice(const SerialOpenRequest& request) const {
   const auto speed = SpeedFor(request.baud);
   // The framing values 1, 1 select no parity and one stop bit; nothing else is known.
   if (!speed || request.dataBits != 8 || request.frameA != 1 || request.frameB != 1) return nullptr;

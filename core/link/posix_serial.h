@@ -40,6 +40,8 @@ class PosixSerialOpener final : public SerialOpener {
   std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
 
  private:
+  std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request) const;
+
   std::filesystem::path workDir_;
 };
 

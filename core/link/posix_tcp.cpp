@@ -57,6 +57,14 @@ UniqueFd ConnectOne(const addrinfo& address, const Deadline& deadline) {
 }  // namespace
 
 std::unique_ptr<TcpSocket> PosixTcpConnector::Connect(const std::string& host, int port, int timeoutMs) {
+  try {
+    return ConnectTo(host, port, timeoutMs);
+  } catch (...) {
+    return nullptr;  // a failed connect is a null socket, whatever the cause
+  }
+}
+
+std::unique_ptr<TcpSocket> PosixTcpConnector::ConnectTo(const std::string& host, int port, int timeoutMs) const {
   const std::string name = TrimHost(host);
   if (name.empty() || port <= 0 || port > 65535) return nullptr;
   addrinfo hints{};

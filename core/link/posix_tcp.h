@@ -24,6 +24,9 @@ class PosixTcpConnector final : public TcpConnector {
   // Resolves the trimmed host and connects to the first address that answers within
   // timeoutMs. Null on failure.
   std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) override;
+
+ private:
+  std::unique_ptr<TcpSocket> ConnectTo(const std::string& host, int port, int timeoutMs) const;
 };
 
 }  // namespace kelmos
