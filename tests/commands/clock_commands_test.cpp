@@ -309,3 +309,30 @@ TEST(SetClock, ModemThatCannotConnect) {
 
 }  // namespace
 }  // namespace kelmos::test
+
+namespace kelmos::test {
+namespace {
+
+// Commands on a link that was never opened: the fault is logged, nothing escapes.
+TEST(Commands, FaultOnAClosedLinkIsLoggedNotThrown) {
+  TestRuntime t;
+  CommSettings cs;
+  cs.Port = 1;
+  cs.MaxErrors = 0;
+  cs.WakeUp = 1;
+  double date = 5.0;
+  std::uint16_t number = 7;
+
+  EXPECT_NO_THROW(ML_WakeUp(t.rt, cs));
+  EXPECT_EQ(ML_GetClock(t.rt, cs, date), 0);
+  EXPECT_EQ(ML_Get_StationsNummer(t.rt, cs, number), 0);
+  EXPECT_EQ(ML_SetClock(t.rt, cs, 40000.0), 0);
+
+  EXPECT_EQ(date, 5.0);
+  EXPECT_EQ(number, 7);
+  ASSERT_FALSE(t.debugLines.empty());
+  EXPECT_NE(t.debugLines.front().find("***  Runtime Error :"), std::string::npos) << t.debugLines.front();
+}
+
+}  // namespace
+}  // namespace kelmos::test
