@@ -10,9 +10,12 @@ double VirtualClock::Now() { return start_date_ + static_cast<double>(elapsed_) 
 void VirtualClock::Advance(std::uint64_t ms) {
   const std::uint64_t target = elapsed_ + ms;
   while (!actions_.empty() && actions_.begin()->first <= target) {
-    auto node = actions_.extract(actions_.begin());
-    if (node.key() > elapsed_) elapsed_ = node.key();
-    node.mapped()();
+    const auto first = actions_.begin();
+    const std::uint64_t due = first->first;
+    std::function<void()> action = std::move(first->second);
+    actions_.erase(first);
+    if (due > elapsed_) elapsed_ = due;
+    action();
   }
   elapsed_ = target;
 }
