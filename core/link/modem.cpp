@@ -33,8 +33,8 @@ constexpr std::array<std::string_view, 6> kFailureTexts = {"ERROR",      "BUSY",
 
 void Show(const Runtime& rt, const std::string& text) { rt.ui.ModemStatusText(ModemStatusLine(text)); }
 
-// A number as the status texts write it: a blank in place of the plus sign.
-std::string SignedNumber(int n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); }
+// A number as the status texts write it, after a blank.
+std::string SignedNumber(int n) { return " " + std::to_string(n); }
 
 // The second (0..59) of the current local time.
 int CurrentSecond(const Runtime& rt) {
