@@ -5,6 +5,20 @@
 
 namespace kelmos {
 
+enum class MsgIcon { None, Information, Question, Exclamation, Stop };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// A message box of the program: caption "KELMOS_Cmd" unless a Part says otherwise,
+// the text as built (ending with CR LF where the program's texts do).
+struct MessageRequest {
+  std::string caption = "KELMOS_Cmd";
+  std::string text;
+  MsgIcon icon = MsgIcon::Information;
+  MsgButtons buttons = MsgButtons::Ok;
+  MsgAnswer defaultAnswer = MsgAnswer::Ok;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -16,6 +30,20 @@ class FrontEnd {
   virtual void ModemStatusOpen() {}
   virtual void ModemStatusText(const std::string& /*text*/) {}
   virtual void ModemStatusClose() {}
+
+  // Shows a message or asks a question; returns the button pressed. Without a user to
+  // ask, a question is answered with its default: No for Yes/No, Cancel for Ok/Cancel.
+  virtual MsgAnswer ShowMessage(const MessageRequest& request) { return DefaultAnswer(request); }
+
+  static MsgAnswer DefaultAnswer(const MessageRequest& request) {
+    switch (request.buttons) {
+      case MsgButtons::Ok: return MsgAnswer::Ok;
+      case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+      case MsgButtons::YesNo:
+      case MsgButtons::YesNoCancel: return MsgAnswer::No;
+    }
+    return MsgAnswer::No;
+  }
 };
 
 // A front end that does nothing: for the simulator and for callers without a window.
