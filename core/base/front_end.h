@@ -9,6 +9,14 @@ enum class MsgIcon { None, Information, Question, Exclamation, Stop };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
+// A colour of the window: red, green and blue, 0..255 each.
+struct Rgb {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
 // A message box of the program: caption "KELMOS_Cmd" unless a Part says otherwise,
 // the text as built (ending with CR LF where the program's texts do).
 struct MessageRequest {
@@ -34,6 +42,9 @@ class FrontEnd {
   // Shows a message or asks a question; returns the button pressed. Without a user to
   // ask, a question is answered with its default: No for Yes/No, Cancel for Ok/Cancel.
   virtual MsgAnswer ShowMessage(const MessageRequest& request) { return DefaultAnswer(request); }
+
+  // The main window's label that names the current station, with its colours.
+  virtual void SetCurrentStationLabel(const std::string& /*text*/, Rgb /*foreground*/, Rgb /*background*/) {}
 
   static MsgAnswer DefaultAnswer(const MessageRequest& request) {
     switch (request.buttons) {
