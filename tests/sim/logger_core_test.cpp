@@ -116,9 +116,9 @@ TEST_F(LoggerCoreTest, LongestRequestIsCutAtItsEnd) {
   EXPECT_EQ(logger_.Commands()[0].message, message);
 }
 
-class StationRecordTest : public LoggerCoreTest {};
+class SimStationRecordTest : public LoggerCoreTest {};
 
-TEST_F(StationRecordTest, CarriesNumberNameAndConfigurationTime) {
+TEST_F(SimStationRecordTest, CarriesNumberNameAndConfigurationTime) {
   logger_.SetStation(StationIdentity{42, "TESTSTATION", 39887.5});
   const auto replies = FeedHex("54 A0 21 00 2A FF FF 04 ED");
   ASSERT_EQ(replies.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(StationRecordTest, CarriesNumberNameAndConfigurationTime) {
   EXPECT_EQ(Bytes(reply.Data.begin() + 298, reply.Data.end()), Bytes(214, 0x20));
 }
 
-TEST(StationRecord, LongNameIsCutTo32CharactersAndTerminated) {
+TEST(SimStationRecord, LongNameIsCutTo32CharactersAndTerminated) {
   const std::string name(40, 'N');
   const Bytes record = BuildStationRecord(StationIdentity{1, name, 0.0});
   ASSERT_EQ(record.size(), 298u);
@@ -147,12 +147,12 @@ TEST(StationRecord, LongNameIsCutTo32CharactersAndTerminated) {
 }
 
 // The logger starts far from the time that will be set.
-class SetClockTest : public LoggerCoreTest {
+class SimSetClockTest : public LoggerCoreTest {
  protected:
-  SetClockTest() : LoggerCoreTest(47000.5) {}
+  SimSetClockTest() : LoggerCoreTest(47000.5) {}
 };
 
-TEST_F(SetClockTest, SetClockThenReadItBackLater) {
+TEST_F(SimSetClockTest, SetClockThenReadItBackLater) {
   // The same request with the 8-bit sum and with CRC-16.
   for (const char* request : {kSetClockMarch15, "54 A1 48 00 01 FF FF 38 22 0C 0F 03 07 D9 0D 81 7D"}) {
     SCOPED_TRACE(request);
@@ -165,12 +165,12 @@ TEST_F(SetClockTest, SetClockThenReadItBackLater) {
   EXPECT_EQ(logger_.Commands()[0].message, FromHex("0D D9 07 03 0F 0C 22 38"));
 }
 
-TEST_F(SetClockTest, WithoutAcknowledgementRequestTheReplyIsPlain) {
+TEST_F(SimSetClockTest, WithoutAcknowledgementRequestTheReplyIsPlain) {
   EXPECT_EQ(Send(1, kAckNone, FromHex("0D D9 07 03 0F 0C 22 38")), Replies({kPlainEmptyReply}));
   EXPECT_EQ(FeedHex(kClockReadStation1), Replies({kClockReply123456}));
 }
 
-TEST_F(SetClockTest, RefusesRecordsThatAreNoRealTime) {
+TEST_F(SimSetClockTest, RefusesRecordsThatAreNoRealTime) {
   const struct {
     const char* what;
     const char* message;
