@@ -1,0 +1,38 @@
+#include "model/record_bytes.h"
+
+#include <stdexcept>
+
+#include "base/cp1252.h"
+
+namespace kelmos {
+
+std::string ReadTextField(ByteView record, std::size_t at, std::size_t width) {
+  return TrimBlanks(Cp1252ToUtf8(record.subspan(at, width)));
+}
+
+void WriteTextField(std::span<std::uint8_t> record, std::size_t at, std::size_t width,
+                    std::string_view utf8) {
+  const Bytes encoded = Utf8ToCp1252(utf8);
+  for (std::size_t i = 0; i < width; ++i) record[at + i] = i < encoded.size() ? encoded[i] : ' ';
+}
+
+void WriteAsciiField(std::span<std::uint8_t> record, std::size_t at, std::size_t width,
+                     std::string_view ascii) noexcept {
+  for (std::size_t i = 0; i < width; ++i) {
+    record[at + i] = i < ascii.size() ? static_cast<std::uint8_t>(ascii[i]) : std::uint8_t{' '};
+  }
+}
+
+std::size_t ArrayPosition(int number, int first, int count) {
+  if (number < first || number >= first + count) {
+    throw std::out_of_range("record array index " + std::to_string(number));
+  }
+  return static_cast<std::size_t>(number - first);
+}
+
+bool IsAssignedName(std::string_view name) {
+  const std::string trimmed = TrimBlanks(name);
+  return !trimmed.empty() && trimmed != "---";
+}
+
+}  // namespace kelmos
