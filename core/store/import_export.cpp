@@ -1,0 +1,185 @@
+#include "store/import_export.h"
+
+#include <exception>
+#include <ios>
+#include <span>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "base/cp1252.h"
+#include "base/file_replace.h"
+#include "model/sensor_record.h"
+#include "shell/language.h"
+#include "store/tsunami.h"
+
+namespace kelmos {
+namespace {
+
+constexpr std::size_t kNameWidth = 32;  // the key of both kinds
+
+using Operation = int (*)(RecordStore&, int, std::span<std::uint8_t>, std::string_view, int&);
+
+Operation OperationFor(DefinitionKind kind) { return kind == DefinitionKind::Station ? TDS_Station : TDS_Sensor; }
+
+std::string PaddedKey(const std::string& name) {
+  std::string key = name.substr(0, std::min(name.size(), kNameWidth));
+  key.resize(kNameWidth, ' ');
+  return key;
+}
+
+}  // namespace
+
+std::size_t DefinitionRecordLength(DefinitionKind kind) {
+  return kind == DefinitionKind::Station ? static_cast<std::size_t>(kStationRecordLength)
+                                         : static_cast<std::size_t>(kSensorRecordLength);
+}
+
+const char* DefaultExportFileName(DefinitionKind kind) {
+  return kind == DefinitionKind::Station ? "STATION.STA" : "SENSOR.SEN";
+}
+
+int ExportDefinitions(RecordStore& store, DefinitionKind kind, const std::vector<std::string>& names,
+                      const std::filesystem::path& file) {
+  try {
+    const Operation get = OperationFor(kind);
+    Bytes content;
+    Bytes record(DefinitionRecordLength(kind));
+    int written = 0;
+    for (const auto& name : names) {
+      int status = 0;
+      get(store, kOpGetEqual, record, PaddedKey(name), status);
+      if (status != kStoreOk) continue;
+      content.insert(content.end(), record.begin(), record.end());
+      ++written;
+    }
+    if (!ReplaceFile(file, content)) throw std::ios_base::failure("cannot write " + file.string());
+    return written;
+  } catch (...) {
+    store.rt.debug.RuntimeError(std::current_exception(), "ExportDefinitions");
+    return -1;
+  }
+}
+
+const char* ImportActionName(ImportAction action) {
+  switch (action) {
+    case ImportAction::Inserted: return "inserted";
+    case ImportAction::Overwritten: return "overwritten";
+    case ImportAction::Kept: return "kept";
+    case ImportAction::Refused: return "refused";
+  }
+  return "kept";
+}
+
+namespace {
+
+bool IsFactorySensor(DefinitionKind kind, ByteView existing) {
+  if (kind != DefinitionKind::Sensor) return false;
+  const auto sensor = RecordFromBytes<SensorRecord>(existing);
+  return sensor && sensor->FactoryDefinition() != 0;
+}
+
+void ShowFactoryRefusal(const Runtime& rt, const Language& language) {
+  MessageRequest request;
+  request.text = language.Message("MLIMPORT", "msgText_1",
+                                  "Werkseinstellung!\r\nDer bereits vorhandene Sensor kann nicht überschrieben werden!");
+  request.icon = MsgIcon::Stop;
+  rt.ui.ShowMessage(request);
+}
+
+bool AskOverwrite(const Runtime& rt, const Language& language, DefinitionKind kind) {
+  MessageRequest request;
+  request.text = kind == DefinitionKind::Station
+                     ? language.Message("MLIMPORT", "msgText_3",
+                                        "Eine Station mit diesem Namen ist bereits vorhanden.\r\n"
+                                        "Wollen Sie die Station überschreiben?")
+                     : language.Message("MLIMPORT", "msgText_2",
+                                        "Ein Sensor mit diesem Namen ist bereits vorhanden.\r\n"
+                                        "Wollen Sie den Sensor überschreiben?");
+  request.icon = MsgIcon::Question;
+  request.buttons = MsgButtons::YesNo;
+  request.defaultAnswer = MsgAnswer::No;
+  return rt.ui.ShowMessage(request) == MsgAnswer::Yes;
+}
+
+struct ImportContext {
+  RecordStore& store;
+  const Language& language;
+  DefinitionKind kind;
+  bool overwriteWithoutAsking;
+};
+
+ImportOutcome ImportOne(const ImportContext& c, std::span<std::uint8_t> record) {
+  const Operation op = OperationFor(c.kind);
+  const std::string_view key(reinterpret_cast<const char*>(record.data()), kNameWidth);
+  ImportOutcome outcome;
+  outcome.name = Cp1252ToUtf8(TrimBlanks(key));
+
+  Bytes existing(record.size());
+  int status = 0;
+  op(c.store, kOpGetEqual, existing, key, status);
+  if (status != kStoreOk) {
+    outcome.action = ImportAction::Inserted;
+    op(c.store, kOpInsert, record, key, outcome.status);
+    return outcome;
+  }
+  if (!(c.overwriteWithoutAsking && !c.store.LanMode)) {
+    if (IsFactorySensor(c.kind, existing)) {
+      ShowFactoryRefusal(c.store.rt, c.language);
+      outcome.action = ImportAction::Refused;
+      return outcome;
+    }
+    if (!AskOverwrite(c.store.rt, c.language, c.kind)) {
+      outcome.action = ImportAction::Kept;
+      return outcome;
+    }
+  }
+  outcome.action = ImportAction::Overwritten;
+  op(c.store, kOpUpdate, record, key, outcome.status);
+  return outcome;
+}
+
+}  // namespace
+
+ImportResult ImportDefinitions(RecordStore& store, const Language& language, DefinitionKind kind,
+                               const std::filesystem::path& file, bool overwriteWithoutAsking,
+                               const std::function<void(const std::string& nameField)>& onRecord) {
+  ImportResult result;
+  try {
+    auto content = ReadWholeFile(file);
+    if (!content) {
+      result.error = ImportError::Unreadable;
+      return result;
+    }
+    result.fileLength = content->size();
+    const std::size_t length = DefinitionRecordLength(kind);
+    if (content->empty() || content->size() % length != 0) {
+      result.error = ImportError::WrongLength;
+      return result;
+    }
+    const ImportContext context{store, language, kind, overwriteWithoutAsking};
+    const std::span<std::uint8_t> all(*content);
+    for (std::size_t at = 0; at < all.size(); at += length) {
+      const std::span<std::uint8_t> record = all.subspan(at, length);
+      if (onRecord) onRecord(std::string(record.begin(), record.begin() + kNameWidth));
+      store.rt.ui.PumpEvents();
+      result.records.push_back(ImportOne(context, record));
+    }
+  } catch (...) {
+    store.rt.debug.RuntimeError(std::current_exception(), "ImportDefinitions");
+  }
+  return result;
+}
+
+std::string ImportErrorText(const ImportResult& result, DefinitionKind kind) {
+  switch (result.error) {
+    case ImportError::None: return {};
+    case ImportError::Unreadable: return "Die Importdatei kann nicht gelesen werden.";
+    case ImportError::WrongLength:
+      return "Die Importdatei ist " + std::to_string(result.fileLength) +
+             " Bytes lang; das ist keine ganze Zahl von Datensätzen zu " +
+             std::to_string(DefinitionRecordLength(kind)) + " Bytes. Es wurde nichts importiert.";
+  }
+  return {};
+}
+
+}  // namespace kelmos
