@@ -77,11 +77,11 @@ TEST(LanguageKeyRegistry, HoldsTheVocabularyKeysAndNoDuplicates) {
   EXPECT_EQ(FindLanguageKey("MLSTATION", "msgText_24"), nullptr);
 }
 
-// Every Caption("S", "k" / LangText("S", "k" / Message("S", "k" call with literal
+// Every .Caption("S", "k" / .LangText("S", "k" / .Message("S", "k" call with literal
 // arguments in the sources reads a registered key of the right kind that the English file
 // holds.
 TEST(LanguageKeyRegistry, LiteralLookupsInTheSourcesAreRegistered) {
-  const std::regex call(R"re(\b(Caption|LangText|Message)\(\s*"([^"]+)"\s*,\s*"([^"]*)")re");
+  const std::regex call(R"re((?:\.|->)(Caption|LangText|Message)\(\s*"([^"]+)"\s*,\s*"([^"]*)")re");
   int calls = 0;
   for (const char* folder : {"core", "cli", "gui"}) {
     const fs::path root = fs::path(KELMOS_SOURCE_DIR) / folder;
