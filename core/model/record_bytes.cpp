@@ -7,7 +7,13 @@
 namespace kelmos {
 
 std::string ReadTextField(ByteView record, std::size_t at, std::size_t width) {
-  return TrimBlanks(Cp1252ToUtf8(record.subspan(at, width)));
+  // A field never written (a new record starts zero-filled) reads as empty, so NUL bytes
+  // are trimmed like blanks.
+  ByteView field = record.subspan(at, width);
+  auto isPad = [](std::uint8_t b) { return b == ' ' || b == 0; };
+  while (!field.empty() && isPad(field.front())) field = field.subspan(1);
+  while (!field.empty() && isPad(field.back())) field = field.first(field.size() - 1);
+  return Cp1252ToUtf8(field);
 }
 
 void WriteTextField(std::span<std::uint8_t> record, std::size_t at, std::size_t width,

@@ -15,7 +15,8 @@
 
 namespace kelmos {
 
-// A fixed-width text field as UTF-8, with leading and trailing blanks removed.
+// A fixed-width text field as UTF-8, with leading and trailing blanks (and the NUL bytes
+// of a never-written field) removed.
 std::string ReadTextField(ByteView record, std::size_t at, std::size_t width);
 // UTF-8 text into a fixed-width field: converted to Windows-1252, cut to the width,
 // padded with blanks.

@@ -1,0 +1,102 @@
+#include "model/sensor_record.h"
+
+#include <gtest/gtest.h>
+
+#include "model/record_test_bytes.h"
+
+namespace kelmos {
+namespace {
+
+using test::Hex;
+using test::Padded;
+using test::Repeat;
+
+TEST(InitSensor, SetsAll160BytesToTheDefaults) {
+  SensorRecord s;
+  s.bytes.fill(0xAA);
+  Init_Sensor(s);
+  const Bytes expected = test::ImageBuilder(160)
+      .At(0, Repeat(32 + 32 + 16 + 6, ' '))  // Name, Designation, ShortName, Unit
+      .At(86, Hex("2D 00 00"))               // PcTypeCode "-", Decimals, Processing
+      .At(89, Hex("CD CC CC 3D"))            // MmPerImpulse 0.1
+      .At(93, Hex("00 00"))                  // ChannelType, MeasuringRange
+      .At(95, Hex("00 00 02 00"))            // ChannelBytes
+      .At(99, Hex("03 00"))                  // SensorInterval, ScalingType
+      .At(101, Repeat(16, 0))                // SignalMin/Max, ValueMin/Max
+      .At(117, Hex("00 00 80 3F"))           // ScaleA 1.0
+      .At(121, Repeat(12 + 3 + 4, 0))        // ScaleB, limits, actions, special, factory
+      .At(140, Repeat(20, ' '))              // DocumentFile
+      .Done();
+  EXPECT_EQ(test::Differences(s.bytes, expected), std::vector<std::size_t>{});
+}
+
+TEST(SensorRecordFields, SettersWriteAtTheirOffsetsOnly) {
+  struct Case {
+    const char* what;
+    void (*set)(SensorRecord&);
+    std::size_t offset;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"Designation", [](SensorRecord& s) { s.SetDesignation("Lufttemperatur"); }, 32, Padded("Lufttemperatur", 32)},
+      {"Unit", [](SensorRecord& s) { s.SetUnit("W/m²"); }, 80, Hex("57 2F 6D B2 20 20")},
+      {"PcTypeCode", [](SensorRecord& s) { s.SetPcTypeCode("TX"); }, 86, Hex("54")},
+      {"MmPerImpulse", [](SensorRecord& s) { s.SetMmPerImpulse(0.2f); }, 89, Hex("CD CC 4C 3E")},
+      {"ChannelBytes 3", [](SensorRecord& s) { s.SetChannelBytes(3, 9); }, 98, Hex("09")},
+      {"SignalMax", [](SensorRecord& s) { s.SetSignalMax(20.0f); }, 105, Hex("00 00 A0 41")},
+      {"ScaleB", [](SensorRecord& s) { s.SetScaleB(-40.0f); }, 121, Hex("00 00 20 C2")},
+      {"AboveAction", [](SensorRecord& s) { s.SetAboveAction(1); }, 134, Hex("01")},
+      {"FactoryDefinition", [](SensorRecord& s) { s.SetFactoryDefinition(-1); }, 136, Hex("FF FF FF FF")},
+      {"DocumentFile", [](SensorRecord& s) { s.SetDocumentFile("PT100.PDF"); }, 140, Padded("PT100.PDF", 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SensorRecord s;
+    s.bytes.fill(0xAA);
+    c.set(s);
+    Bytes expected(160, 0xAA);
+    std::copy(c.bytes.begin(), c.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
+    EXPECT_EQ(test::Differences(s.bytes, expected), std::vector<std::size_t>{});
+  }
+}
+
+TEST(SensorScale, DerivedFromSignalAndValueRange) {
+  struct Case {
+    float signalMin, signalMax, valueMin, valueMax;
+    float a, b;
+  };
+  const std::vector<Case> cases = {
+      {0.0f, 1.0f, -40.0f, 60.0f, 100.0f, -40.0f},   // 0..1 V for -40..60 °C
+      {4.0f, 20.0f, 0.0f, 100.0f, 6.25f, -25.0f},    // 4..20 mA for 0..100 %
+      {0.0f, 2.0f, 60.0f, -40.0f, -50.0f, 60.0f},    // falling scale
+      {5.0f, 5.0f, -40.0f, 60.0f, 1.0f, 0.0f},       // equal signals: identity
+      {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SensorRecord s;
+    Init_Sensor(s);
+    s.SetSignalMin(c.signalMin);
+    s.SetSignalMax(c.signalMax);
+    s.SetValueMin(c.valueMin);
+    s.SetValueMax(c.valueMax);
+    DeriveScale(s);
+    EXPECT_FLOAT_EQ(s.ScaleA(), c.a) << c.signalMin << ".." << c.signalMax;
+    EXPECT_FLOAT_EQ(s.ScaleB(), c.b) << c.signalMin << ".." << c.signalMax;
+  }
+}
+
+TEST(SensorScale, LineRunsThroughBothEnds) {
+  const ScaleCoefficients c = ComputeScale(0.2f, 1.0f, -30.0f, 70.0f);
+  EXPECT_NEAR(c.a * 0.2f + c.b, -30.0f, 1e-4f);
+  EXPECT_NEAR(c.a * 1.0f + c.b, 70.0f, 1e-4f);
+}
+
+TEST(SensorRecordFields, KeyIsTheBlankPaddedName) {
+  SensorRecord s;
+  Init_Sensor(s);
+  s.SetName("PT100");
+  EXPECT_EQ(HexString(s.Key()), HexString(Padded("PT100", 32)));
+}
+
+}  // namespace
+}  // namespace kelmos
