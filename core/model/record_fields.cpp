@@ -17,7 +17,7 @@ namespace {
 
 using T = FieldType;
 
-constexpr FieldSpec Field(std::string_view name, std::size_t offset, FieldType type, std::size_t width = 0,
+constexpr FieldInfo Field(std::string_view name, std::size_t offset, FieldType type, std::size_t width = 0,
                           std::size_t count = 1) {
   std::size_t size = width;
   if (size == 0) {
@@ -31,7 +31,7 @@ constexpr FieldSpec Field(std::string_view name, std::size_t offset, FieldType t
       default: size = 1; break;
     }
   }
-  return FieldSpec{name, offset, type, size, count, {}};
+  return FieldInfo{name, offset, type, size, count, {}};
 }
 
 using VF = VirtualFormula;
@@ -121,7 +121,7 @@ constexpr std::array kStationFields = {
     Field("VirtualPcTypeCode", sl::kVirtualPcTypeCode, T::Text, sl::kVirtualPcTypeCodeWidth, 10),
     Field("VirtualDecimals", sl::kVirtualDecimals, T::U8, 1, 10),
     Field("VirtualProcessing", sl::kVirtualProcessing, T::U8, 1, 10),
-    FieldSpec{"VirtualFormula", sl::kVirtualFormula, T::Nested, VF::kSize, 10, kVirtualFormulaFields},
+    FieldInfo{"VirtualFormula", sl::kVirtualFormula, T::Nested, VF::kSize, 10, kVirtualFormulaFields},
     Field("SingleValues", sl::kSingleValues, T::U8),
     Field("EmkTable", sl::kEmkTable, T::F32, 4, 16),
     Field("EmkFlags", sl::kEmkFlags, T::I32, 4, 16),
@@ -174,7 +174,7 @@ constexpr std::array kModemFields = {
 
 std::string FormatInteger(long long value) { return std::to_string(value); }
 
-std::string FormatValue(const FieldSpec& f, ByteView image, std::size_t at) {
+std::string FormatValue(const FieldInfo& f, ByteView image, std::size_t at) {
   switch (f.type) {
     case T::U8: return FormatInteger(image[at]);
     case T::I16: return FormatInteger(ReadI16LE(image, at));
@@ -196,9 +196,9 @@ std::string FormatValue(const FieldSpec& f, ByteView image, std::size_t at) {
   return {};
 }
 
-void AppendFields(std::span<const FieldSpec> fields, ByteView image, std::size_t base, const std::string& prefix,
+void AppendFields(std::span<const FieldInfo> fields, ByteView image, std::size_t base, const std::string& prefix,
                   std::vector<std::string>& lines) {
-  for (const FieldSpec& f : fields) {
+  for (const FieldInfo& f : fields) {
     for (std::size_t i = 0; i < f.count; ++i) {
       std::string name = prefix + std::string(f.name);
       if (f.count > 1) name += "[" + std::to_string(i) + "]";
@@ -221,7 +221,7 @@ std::string ShortestForm(Number value) {
 
 }  // namespace
 
-std::span<const FieldSpec> RecordFieldTable(RecordKind kind) {
+std::span<const FieldInfo> RecordFieldTable(RecordKind kind) {
   switch (kind) {
     case RecordKind::Station: return kStationFields;
     case RecordKind::Sensor: return kSensorFields;

@@ -27,17 +27,17 @@ enum class FieldType {
   Nested,  // a sub-record described by its own table
 };
 
-struct FieldSpec {
+struct FieldInfo {
   std::string_view name;
   std::size_t offset = 0;
   FieldType type = FieldType::U8;
   std::size_t width = 1;  // bytes of one entry
   std::size_t count = 1;  // entries of an array; 1 for a single field
-  std::span<const FieldSpec> nested{};  // the sub-record's fields, for Nested
+  std::span<const FieldInfo> nested{};  // the sub-record's fields, for Nested
 };
 
 // The fields of a record kind in layout order; together they cover every byte.
-std::span<const FieldSpec> RecordFieldTable(RecordKind kind);
+std::span<const FieldInfo> RecordFieldTable(RecordKind kind);
 std::size_t RecordSize(RecordKind kind);
 
 // One "Field: value" line per field (no line ends), in layout order: array entries as

@@ -15,9 +15,9 @@ namespace kelmos {
 namespace {
 
 // Walks a table and checks that its fields follow each other without gap or overlap.
-std::size_t CoveredBytes(std::span<const FieldSpec> fields, std::size_t start) {
+std::size_t CoveredBytes(std::span<const FieldInfo> fields, std::size_t start) {
   std::size_t next = start;
-  for (const FieldSpec& f : fields) {
+  for (const FieldInfo& f : fields) {
     EXPECT_EQ(f.offset, next - start) << f.name;
     if (f.type == FieldType::Nested) {
       EXPECT_EQ(CoveredBytes(f.nested, 0), f.width) << f.name;
