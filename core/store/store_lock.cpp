@@ -24,6 +24,8 @@ StoreLock::~StoreLock() {
 bool StoreLock::OpenFile() {
   if (fd_ >= 0) return true;
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock file made by another user may be read-only to us; flock works on it all the same.
+  if (fd_ < 0 && errno == EACCES) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   return fd_ >= 0;
 }
 

@@ -174,6 +174,24 @@ TEST(Tsunami, FiveTransientFailuresBecomeALostConnectionAndAReconnection) {
   EXPECT_FALSE(f.store.TdsQuiet);
 }
 
+TEST(Tsunami, ACancelEndsTheRepetitionAfterAFailedReconnection) {
+  FakeStore f(true);
+  f.Open();
+  for (int i = 0; i < 100; ++i) {
+    f.client.getReplies.push_back({"", 1200});
+    f.client.connectResults.push_back(-2);
+  }
+  f.env.base.CancelAfter(10000);
+  Bytes record = Buffer(160, 0xAA);
+  int status = -1;
+  TDS_Sensor(f.store, kOpGetEqual, record, kWindKey, status);
+  EXPECT_EQ(status, 1200);
+  EXPECT_EQ(f.client.Count("Connect"), 4);  // one whole reconnection cycle, no second one
+  ASSERT_EQ(f.env.ui.messages.size(), 1u);
+  EXPECT_EQ(f.env.ui.messages[0].text, "Keine Verbindung möglich! Programm bitte abbrechen!");
+  EXPECT_EQ(f.lines().back(), "Tsunami Error:   1200\r\n" + std::string("ML-SENSOR.TDF"));
+}
+
 TEST(Tsunami, RuntimeFaultInTheStoreCallIsWrittenAndTheCallCountsAsNotDone) {
   FakeStore f;
   f.Open();
