@@ -19,6 +19,7 @@ bool SqlClassIs(const char* state, const char* klass) {
 }
 
 struct ParamArrays {
+  std::vector<std::string> texts;  // text parameters travel NUL-terminated
   std::vector<const char*> values;
   std::vector<int> lengths;
   std::vector<int> formats;
@@ -27,10 +28,16 @@ struct ParamArrays {
 ParamArrays Arrays(std::span<const PgParam> params) {
   static const char kEmpty = '\0';
   ParamArrays arrays;
+  arrays.texts.reserve(params.size());
   for (const PgParam& param : params) {
-    // An empty bytea still needs a non-null pointer, or it would be SQL NULL.
-    arrays.values.push_back(param.value.empty() ? &kEmpty
-                                                : reinterpret_cast<const char*>(param.value.data()));
+    if (!param.binary) {
+      arrays.texts.push_back(ToText(param.value));
+      arrays.values.push_back(arrays.texts.back().c_str());
+    } else {
+      // An empty bytea still needs a non-null pointer, or it would be SQL NULL.
+      arrays.values.push_back(param.value.empty() ? &kEmpty
+                                                  : reinterpret_cast<const char*>(param.value.data()));
+    }
     arrays.lengths.push_back(static_cast<int>(param.value.size()));
     arrays.formats.push_back(param.binary ? 1 : 0);
   }
@@ -110,7 +117,10 @@ PgConn PgConnect(const ConnOptions& options) {
   }
   keywords.push_back(nullptr);
   values.push_back(nullptr);
-  return PgConn(PQconnectdbParams(keywords.data(), values.data(), 0));
+  PgConn conn(PQconnectdbParams(keywords.data(), values.data(), 0));
+  // Server notices ("... already exists, skipping") are not the program's diagnostics.
+  if (conn) PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+  return conn;
 }
 
 }  // namespace kelmos
