@@ -2,13 +2,14 @@
 
 #include "base/ole_date.h"
 #include "clock_record.h"
+#include "config_handler.h"
+#include "reply_frame.h"
 
 namespace kelmos::sim {
 
 namespace {
 
 constexpr std::uint16_t kBroadcastAddress = 0;
-constexpr std::uint8_t kReplyEdm = kEdmChecksum;
 
 // A command that was carried out answers "done" when the PC asked for an acknowledgement.
 std::uint8_t SuccessAck(std::uint8_t requestAck) {
@@ -17,33 +18,58 @@ std::uint8_t SuccessAck(std::uint8_t requestAck) {
 
 }  // namespace
 
-LoggerCore::LoggerCore(Clock& clock, const DebugOutput& debug, StationIdentity station,
-                       double clockOffsetSeconds)
-    : clock_(clock), debug_(debug), station_(std::move(station)), offsetSeconds_(clockOffsetSeconds) {}
+LoggerCore::LoggerCore(Clock& clock, const DebugOutput& debug, StationIdentity factory, double clockOffsetSeconds,
+                       FaultPlan faults)
+    : clock_(clock),
+      debug_(debug),
+      factory_(std::move(factory)),
+      state_(FactoryState(factory_)),
+      offsetSeconds_(clockOffsetSeconds),
+      faults_(faults) {}
+
+void LoggerCore::SetStation(StationIdentity station) {
+  factory_ = std::move(station);
+  state_.config.station = BuildStationRecord(factory_);
+  state_.address = factory_.number;
+}
 
 double LoggerCore::ClockNow() const { return clock_.Now() + offsetSeconds_ / kSecondsPerDay; }
 
 void LoggerCore::SetClockTo(double date) { offsetSeconds_ = (date - clock_.Now()) * kSecondsPerDay; }
 
 std::optional<Bytes> LoggerCore::Answer(const SnapFrame& request) {
-  if (request.Destination != station_.number && request.Destination != kBroadcastAddress) return std::nullopt;
+  if (request.Destination != state_.address && request.Destination != kBroadcastAddress) return std::nullopt;
+  // The reply leaves from the address the request reached, even when a restart in this
+  // very command changes the address for the next one.
+  const std::uint16_t source = state_.address;
+  const std::uint64_t count = ++commandCount_;
   Reply reply{kAckNegative, {}};
   try {
-    reply = Execute(request);
+    if (!request.Data.empty()) {
+      commands_.push_back(ReceivedCommand{request.Data[0], request.Data});
+      if (onCommand) onCommand(commands_.back());
+    }
+    if (!Falls(faults_.nakEvery, count)) reply = Execute(request);
+    if (reply.stateChanged && onStateChanged) onStateChanged(state_);
   } catch (...) {
     debug_.RuntimeError(std::current_exception(), "Sim_Answer");
     reply = Reply{kAckNegative, {}};
   }
-  return Build_SNAP(station_.number, request.Source, reply.ack, kReplyEdm, reply.data);
+  if (Falls(faults_.dropEvery, count) && !Falls(faults_.nakEvery, count)) return std::nullopt;
+  Bytes frame = BuildReplyFrame(source, request.Source, reply.ack, reply.data);
+  if (Falls(faults_.corruptEvery, count) && !Falls(faults_.nakEvery, count) && !Falls(faults_.dropEvery, count)) {
+    frame.back() = static_cast<std::uint8_t>(frame.back() ^ 0xFF);
+  }
+  return frame;
 }
 
 LoggerCore::Reply LoggerCore::Execute(const SnapFrame& request) {
   const Bytes& message = request.Data;
   if (message.empty()) return Reply{kAckNegative, {}};
-  commands_.push_back(ReceivedCommand{message[0], message});
+  if (auto outcome = HandleConfigCommand(state_, factory_, message, request.Ack)) {
+    return Reply{outcome->ack, std::move(outcome->data), outcome->stateChanged};
+  }
   switch (message[0]) {
-    case kCmdGetStation:
-      return Reply{SuccessAck(request.Ack), BuildStationRecord(station_)};
     case kCmdGetClock:
       return Reply{SuccessAck(request.Ack), PackClockRecord(CalendarFromOle(ClockNow()))};
     case kCmdSetClock:
@@ -71,6 +97,7 @@ std::vector<Bytes> LoggerChannel::Feed(ByteView chunk) {
     logger_.Debug().RuntimeError(std::current_exception(), "Sim_Receive");
     reader_.Clear();
   }
+  replies_ += replies.size();
   return replies;
 }
 

@@ -2,12 +2,15 @@
 // The simulated logger, independent of any transport: request frames in, reply frames
 // out. Its clock runs as an offset from the injected clock, so tests can fix the time.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/clock.h"
 #include "base/diagnostics.h"
+#include "config_image.h"
+#include "fault_plan.h"
 #include "link/snap_codec.h"
 #include "request_reader.h"
 #include "station_record.h"
@@ -15,7 +18,6 @@
 namespace kelmos::sim {
 
 enum LoggerCommand : std::uint8_t {
-  kCmdGetStation = 4,
   kCmdSetClock = 13,
   kCmdGetClock = 14,
 };
@@ -27,34 +29,48 @@ struct ReceivedCommand {
 
 class LoggerCore {
  public:
-  LoggerCore(Clock& clock, const DebugOutput& debug, StationIdentity station = {},
-             double clockOffsetSeconds = 0.0);
+  // factory: the identity a factory reset returns to; the logger starts in that state.
+  LoggerCore(Clock& clock, const DebugOutput& debug, StationIdentity factory = {}, double clockOffsetSeconds = 0.0,
+             FaultPlan faults = {});
 
-  // The reply to one request, or nothing when the request is addressed to another logger.
+  // The reply frame to one request; nothing when the request is addressed to another
+  // logger or its reply is dropped.
   std::optional<Bytes> Answer(const SnapFrame& request);
 
-  const StationIdentity& Station() const { return station_; }
-  void SetStation(StationIdentity station) { station_ = std::move(station); }
+  // Replaces the factory identity and puts its station record in place, answering to its number.
+  void SetStation(StationIdentity station);
+  const LoggerState& State() const { return state_; }
+  void SetState(LoggerState state) { state_ = std::move(state); }
+  const FaultPlan& Faults() const { return faults_; }
   // The logger's clock now, as an OLE date.
   double ClockNow() const;
   void SetClockTo(double date);
   double ClockOffsetSeconds() const { return offsetSeconds_; }
-  // Every command answered so far, in order of arrival.
+  // Every command received so far, in order of arrival.
   const std::vector<ReceivedCommand>& Commands() const { return commands_; }
   const DebugOutput& Debug() const { return debug_; }
+
+  // Called for every command received, and after every change of the state.
+  std::function<void(const ReceivedCommand&)> onCommand;
+  std::function<void(const LoggerState&)> onStateChanged;
 
  private:
   struct Reply {
     std::uint8_t ack = kAckNone;
     Bytes data;
+    bool stateChanged = false;
   };
   Reply Execute(const SnapFrame& request);
   Reply SetClock(ByteView message, std::uint8_t requestAck);
+  static bool Falls(std::uint32_t every, std::uint64_t count) { return every != 0 && count % every == 0; }
 
   Clock& clock_;
   const DebugOutput& debug_;
-  StationIdentity station_;
+  StationIdentity factory_;
+  LoggerState state_;
   double offsetSeconds_;
+  FaultPlan faults_;
+  std::uint64_t commandCount_ = 0;
   std::vector<ReceivedCommand> commands_;
 };
 
@@ -65,11 +81,17 @@ class LoggerChannel {
   explicit LoggerChannel(LoggerCore& logger) : logger_(logger) {}
   // Takes received bytes and returns the reply frames that became due, in order.
   std::vector<Bytes> Feed(ByteView chunk);
-  void Reset() { reader_.Clear(); }
+  void Reset() {
+    reader_.Clear();
+    replies_ = 0;
+  }
+  // Replies produced since the channel was opened or reset.
+  std::uint64_t Replies() const { return replies_; }
 
  private:
   LoggerCore& logger_;
   RequestReader reader_;
+  std::uint64_t replies_ = 0;
 };
 
 }  // namespace kelmos::sim

@@ -3,6 +3,9 @@
 
 #include <csignal>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "logger_core.h"
 #include "serve_loop.h"
 #include "sim_options.h"
+#include "state_file.h"
 
 namespace {
 
@@ -38,13 +42,55 @@ sigset_t InstallStopHandlers() {
   return waitMask;
 }
 
+// The logger's state at start: the factory state, the state file over it (created when
+// missing), then the command line's card and critical-error settings. Throws a
+// std::invalid_argument with the reason when the state file is malformed.
+kelmos::sim::LoggerState StartState(const kelmos::sim::SimOptions& options, const kelmos::sim::StationIdentity& factory) {
+  using namespace kelmos::sim;
+  LoggerState state = FactoryState(factory);
+  if (!options.stateFile.empty() && std::filesystem::exists(options.stateFile)) {
+    const std::string error = LoadStateFile(options.stateFile, state);
+    if (!error.empty()) throw std::invalid_argument("state file " + options.stateFile + ": " + error);
+  }
+  if (options.noCard) state.card = false;
+  if (options.criticalError) state.criticalError = *options.criticalError;
+  return state;
+}
+
+void SaveState(const std::string& file, const kelmos::sim::LoggerState& state) {
+  if (!kelmos::sim::SaveStateFile(file, state)) std::cerr << "kelmos-sim: cannot write state file " << file << std::endl;
+}
+
+// Every received command as one line "code=N message=HEX", flushed at once for readers.
+void OpenCommandLog(kelmos::sim::LoggerCore& logger, const std::string& file, std::ofstream& log) {
+  log.open(file, std::ios::app);
+  if (!log) throw std::runtime_error("cannot open log file " + file);
+  logger.onCommand = [&log](const kelmos::sim::ReceivedCommand& command) {
+    log << "code=" << static_cast<int>(command.code) << " message=" << kelmos::HexString(command.message) << std::endl;
+  };
+}
+
 int Serve(const kelmos::sim::SimOptions& options) {
   using namespace kelmos;
+  const sim::StationIdentity factory{options.station, options.name, 0.0};
+  sim::LoggerState state;
+  try {
+    state = StartState(options, factory);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "kelmos-sim: " << e.what() << '\n';
+    return 2;
+  }
   const sigset_t waitMask = InstallStopHandlers();
   SystemClock clock;
   DebugOutput debug;
-  sim::LoggerCore logger(clock, debug, sim::StationIdentity{options.station, options.name, 0.0},
-                         options.clockOffsetSeconds);
+  sim::LoggerCore logger(clock, debug, factory, options.clockOffsetSeconds, options.faults);
+  logger.SetState(state);
+  if (!options.stateFile.empty()) {
+    SaveState(options.stateFile, state);
+    logger.onStateChanged = [file = options.stateFile](const sim::LoggerState& changed) { SaveState(file, changed); };
+  }
+  std::ofstream log;
+  if (!options.logFile.empty()) OpenCommandLog(logger, options.logFile, log);
   sim::ServeLoop loop(logger, std::chrono::milliseconds(options.replyDelayMs));
   if (options.tcpPort) {
     sim::TcpListener listener = sim::ListenOnLoopback(*options.tcpPort);
@@ -68,6 +114,10 @@ int main(int argc, char** argv) {
   if (!parsed.options) {
     std::cerr << "kelmos-sim: " << parsed.error << '\n' << kelmos::sim::kSimUsage << '\n';
     return 2;
+  }
+  if (parsed.options->help) {
+    std::cout << kelmos::sim::kSimUsage << "\n\n" << kelmos::sim::kSimHelp;
+    return 0;
   }
   try {
     return Serve(*parsed.options);

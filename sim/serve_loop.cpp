@@ -78,8 +78,13 @@ void ServeLoop::HandleEvents(const std::vector<pollfd>& fds) {
     }
   }
   const TimePoint now = steady_clock::now();
-  if (clientEnd_.fd >= 0 && !FlushDue(clientEnd_, now)) CloseClient();
+  if (clientEnd_.fd >= 0 && (!FlushDue(clientEnd_, now) || CloseDue())) CloseClient();
   if (ptyEnd_.fd >= 0) FlushDue(ptyEnd_, now);
+}
+
+bool ServeLoop::CloseDue() const {
+  const std::uint32_t closeAfter = logger_.Faults().closeAfter;
+  return closeAfter != 0 && clientEnd_.out.empty() && clientEnd_.channel.Replies() >= closeAfter;
 }
 
 void ServeLoop::AcceptClient() {

@@ -48,6 +48,8 @@ class ServeLoop {
   void CloseClient();
   // Reads what arrived; false when the peer has gone.
   bool ReadFrom(Endpoint& end);
+  // The fault plan's connection close: all of its replies on this connection are out.
+  bool CloseDue() const;
   // Writes the replies that are due; false on a broken connection.
   bool FlushDue(Endpoint& end, TimePoint now);
 

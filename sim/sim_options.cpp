@@ -26,6 +26,23 @@ std::optional<std::uint16_t> ParseU16(const std::string& text) {
 
 using ValueSetter = std::function<bool(SimOptions&, const std::string&)>;
 
+// A count of at least 1 for a fault option.
+ValueSetter Count(std::uint32_t FaultPlan::*field) {
+  return [field](SimOptions& o, const std::string& v) {
+    const auto n = ParseNumber<std::uint32_t>(v);
+    if (!n || *n == 0) return false;
+    o.faults.*field = *n;
+    return true;
+  };
+}
+
+ValueSetter Text(std::string SimOptions::*field) {
+  return [field](SimOptions& o, const std::string& v) {
+    o.*field = v;
+    return !v.empty();
+  };
+}
+
 const std::map<std::string, ValueSetter>& ValueOptions() {
   static const std::map<std::string, ValueSetter> table{
       {"--tcp", [](SimOptions& o, const std::string& v) { return (o.tcpPort = ParseU16(v)).has_value(); }},
@@ -35,11 +52,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          if (n) o.station = *n;
          return n.has_value();
        }},
-      {"--name",
-       [](SimOptions& o, const std::string& v) {
-         o.name = v;
-         return true;
-       }},
+      {"--name", Text(&SimOptions::name)},
       {"--clock-offset",
        [](SimOptions& o, const std::string& v) {
          const auto s = ParseNumber<double>(v);
@@ -52,6 +65,19 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          if (ms) o.replyDelayMs = *ms;
          return ms.has_value();
        }},
+      {"--state", Text(&SimOptions::stateFile)},
+      {"--log", Text(&SimOptions::logFile)},
+      {"--critical-error",
+       [](SimOptions& o, const std::string& v) {
+         const auto n = ParseNumber<std::uint32_t>(v);
+         if (!n || *n > 255) return false;
+         o.criticalError = static_cast<std::uint8_t>(*n);
+         return true;
+       }},
+      {"--nak-every", Count(&FaultPlan::nakEvery)},
+      {"--drop-every", Count(&FaultPlan::dropEvery)},
+      {"--corrupt-every", Count(&FaultPlan::corruptEvery)},
+      {"--close-after", Count(&FaultPlan::closeAfter)},
   };
   return table;
 }
@@ -62,8 +88,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
   SimOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--pty") {
-      options.pty = true;
+    if (arg == "--pty" || arg == "--no-card" || arg == "--help") {
+      (arg == "--pty" ? options.pty : arg == "--no-card" ? options.noCard : options.help) = true;
       continue;
     }
     const auto setter = ValueOptions().find(arg);
@@ -71,6 +97,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return {std::nullopt, "missing value after " + arg};
     if (!setter->second(options, args[++i])) return {std::nullopt, "bad value for " + arg + ": " + args[i]};
   }
+  if (options.help) return {options, {}};
   if (!options.tcpPort && !options.pty) return {std::nullopt, "nothing to serve: give --tcp PORT and/or --pty"};
   return {options, {}};
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The command line of kelmos-sim:
-//   kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] [--clock-offset SECONDS]
-//              [--reply-delay MS]
+// The command line of kelmos-sim (kSimHelp lists every option).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "fault_plan.h"
 
 namespace kelmos::sim {
 
@@ -16,6 +16,12 @@ struct SimOptions {
   std::string name = "KELMOS-SIM";
   double clockOffsetSeconds = 0.0;
   std::uint32_t replyDelayMs = 0;
+  std::string stateFile;                      // empty: no state file
+  std::string logFile;                        // empty: no command log
+  FaultPlan faults;
+  bool noCard = false;
+  std::optional<std::uint8_t> criticalError;  // overrides the state file when given
+  bool help = false;
 };
 
 struct ParsedOptions {
@@ -26,7 +32,29 @@ struct ParsedOptions {
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kSimUsage =
-    "usage: kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] "
-    "[--clock-offset SECONDS] [--reply-delay MS]";
+    "usage: kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] [--clock-offset SECONDS]\n"
+    "                  [--reply-delay MS] [--state FILE] [--log FILE] [--no-card] [--critical-error N]\n"
+    "                  [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]";
+
+inline constexpr const char* kSimHelp =
+    "A KELMOS logger on a loopback TCP port (as a serial port server) and/or a pseudo-terminal.\n"
+    "Prints \"tcp 127.0.0.1:PORT\" and/or \"pty /dev/pts/N\" when ready; ends on SIGTERM or SIGINT.\n"
+    "\n"
+    "  --tcp PORT            listen on 127.0.0.1:PORT (0: any free port)\n"
+    "  --pty                 open a pseudo-terminal as a serial line\n"
+    "  --station N           factory station number (default 1)\n"
+    "  --name NAME           factory station name (default KELMOS-SIM)\n"
+    "  --clock-offset S      logger clock = PC clock + S seconds\n"
+    "  --reply-delay MS      send every reply MS milliseconds late\n"
+    "  --state FILE          load the logger's state from FILE (created when missing) and save it\n"
+    "                        after every change; a malformed file is refused (exit 2)\n"
+    "  --log FILE            append one line per received command: code=N message=HEX\n"
+    "  --no-card             no CompactFlash card: CLEAR_CF and WRITE_CFG are refused (ACK 3)\n"
+    "  --critical-error N    report critical error N (1..255; 0 none) to command 24\n"
+    "  --nak-every N         answer every Nth command with ACK 3 and do nothing\n"
+    "  --drop-every N        carry out every Nth command but send no reply\n"
+    "  --corrupt-every N     carry out every Nth command and reply with a wrong check byte\n"
+    "  --close-after N       close each TCP connection after N replies\n"
+    "  --help                this text\n";
 
 }  // namespace kelmos::sim
