@@ -16,11 +16,15 @@ run_ctest() {
   local dir="$1"
   local log="$dir/ctest.log"
   ctest --test-dir "$dir" --output-on-failure --timeout 300 -j2 | tee "$log"
-  if grep -qE '\*\*\*Skipped|Not Run| Disabled' "$log"; then
+  if grep -qE '\*\*\*Skipped|Not Run|\*\*\*Disabled' "$log"; then
     echo "test: skipped tests count as failures" >&2
     return 1
   fi
 }
+
+# A throw-away PostgreSQL server for the record-server tests, stopped at the end.
+eval "$(bash scripts/pg-test-server.sh start)"
+trap 'bash scripts/pg-test-server.sh stop >/dev/null 2>&1 || true' EXIT
 
 echo "== build (warnings as errors)"
 bash scripts/build.sh build/release
