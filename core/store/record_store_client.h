@@ -13,6 +13,9 @@ namespace kelmos {
 // Status values the store produces and the layer above acts on.
 enum StoreStatus : int {
   kStoreOk = 0,
+  kStoreBadRequest = 1,       // an operation or browse description the store cannot do
+  kStoreIoError = 2,          // the file could not be read or written (also: a fault in the call)
+  kStoreFileNotOpen = 3,      // no open file with that handle
   kStoreKeyNotFound = 4,
   kStoreDuplicateKey = 5,     // insert of a key that exists
   kStoreNoCurrentRecord = 8,  // update or delete without a positioned record

@@ -12,11 +12,6 @@
 
 namespace kelmos {
 
-// Statuses the local files produce besides those of StoreStatus.
-inline constexpr int kStoreBadRequest = 1;    // a browse description or operation it cannot do
-inline constexpr int kStoreIoError = 2;       // the file could not be read or written
-inline constexpr int kStoreFileNotOpen = 3;   // no open file with that handle
-
 // application_id of each kind of record file.
 inline constexpr std::uint32_t kStationFileId = 0x4B4D5354;  // "KMST"
 inline constexpr std::uint32_t kSensorFileId = 0x4B4D5345;   // "KMSE"

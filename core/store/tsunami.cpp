@@ -71,7 +71,8 @@ void GetRecord(RecordStore& store, int op, const StoreFile& file, std::span<std:
   std::copy_n(received.begin(), std::min({length, record.size(), received.size()}), record.begin());
 }
 
-// One call of the store; a fault is written and the try goes on as if the call did nothing.
+// One call of the store. A fault is written as the run-time error line; the call then
+// counts as failed (an I/O error status), never as done, so no caller takes it for success.
 void CallStore(RecordStore& store, int op, const StoreFile& file, std::span<std::uint8_t> record,
                std::string_view key, int& status, TryRecord& tried) {
   try {
@@ -89,6 +90,7 @@ void CallStore(RecordStore& store, int op, const StoreFile& file, std::span<std:
     }
   } catch (...) {
     WriteFaultLine(store);
+    status = kStoreIoError;
   }
 }
 

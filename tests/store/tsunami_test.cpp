@@ -192,16 +192,22 @@ TEST(Tsunami, ACancelEndsTheRepetitionAfterAFailedReconnection) {
   EXPECT_EQ(f.lines().back(), "Tsunami Error:   1200\r\n" + std::string("ML-SENSOR.TDF"));
 }
 
-TEST(Tsunami, RuntimeFaultInTheStoreCallIsWrittenAndTheCallCountsAsNotDone) {
+TEST(Tsunami, RuntimeFaultInTheStoreCallIsWrittenAndTheCallFails) {
   FakeStore f;
   f.Open();
   f.client.throwOnGet = true;
   Bytes record = Buffer(160, 0xAA);
   int status = -1;
   TDS_Sensor(f.store, kOpGetEqual, record, kWindKey, status);
-  EXPECT_EQ(status, 0);
+  // A fault must never read as success: the call fails with the I/O error status.
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(record, Buffer(160, 0xAA));
-  EXPECT_EQ(f.lines(), std::vector<std::string>{"***  Runtime ERROR : 9 in  procedure: Tsunami"});
+  const std::vector<std::string> lines = f.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "***  Runtime ERROR : 9 in  procedure: Tsunami");
+  const std::string& last = lines.back();
+  EXPECT_EQ(last.rfind("Tsunami Error:   2\r\n", 0), 0u) << last;
+  EXPECT_TRUE(last.ends_with("ML-SENSOR.TDF")) << last;
 }
 
 TEST(LockedFile, RepeatsWithGrowingPausesAndReportsOnce) {
