@@ -4,7 +4,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelmos-ccache}"
 bash scripts/setup.sh
 bash scripts/build.sh build/release
 

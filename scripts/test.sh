@@ -7,7 +7,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/kelmos-ccache}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
 
 bash scripts/setup.sh
