@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace kelmos::cli {
 
 namespace {
@@ -35,8 +37,71 @@ void CliFrontEnd::ModemStatusText(const std::string& text) {
   std::fflush(stderr);
 }
 
-CliRuntime::CliRuntime()
-    : serial_(std::filesystem::current_path()),
+std::string MessageLines(const std::string& text) {
+  std::string lines;
+  for (char c : text)
+    if (c != '\r') lines += c;
+  while (!lines.empty() && lines.back() == '\n') lines.pop_back();
+  return lines;
+}
+
+void WriteMessage(const std::string& text) {
+  std::fprintf(stderr, "%s\n", MessageLines(text).c_str());
+  std::fflush(stderr);
+}
+
+namespace {
+
+bool IsQuestion(MsgButtons buttons) { return buttons != MsgButtons::Ok; }
+
+// The affirmative answer of a question's buttons.
+MsgAnswer Affirmative(MsgButtons buttons) { return buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::Yes; }
+// The negative answer: Cancel for OK/Cancel, No otherwise.
+MsgAnswer Negative(MsgButtons buttons) { return buttons == MsgButtons::OkCancel ? MsgAnswer::Cancel : MsgAnswer::No; }
+
+const char* AnswerWord(MsgAnswer answer) {
+  switch (answer) {
+    case MsgAnswer::Ok: return "OK";
+    case MsgAnswer::Cancel: return "Cancel";
+    case MsgAnswer::Yes: return "Yes";
+    case MsgAnswer::No: return "No";
+  }
+  return "No";
+}
+
+// Asks on the terminal until the answer is y or n; an empty line takes the default.
+MsgAnswer AskOnTerminal(const MessageRequest& request) {
+  for (;;) {
+    std::fprintf(stderr, "%s [y/n] ", MessageLines(request.text).c_str());
+    std::fflush(stderr);
+    char line[64];
+    if (std::fgets(line, sizeof line, stdin) == nullptr) return Negative(request.buttons);
+    const char first = line[0];
+    if (first == 'y' || first == 'Y' || first == 'j' || first == 'J') return Affirmative(request.buttons);
+    if (first == 'n' || first == 'N') return Negative(request.buttons);
+    if (first == '\n') return FrontEnd::DefaultAnswer(request) == Affirmative(request.buttons)
+                                ? Affirmative(request.buttons)
+                                : Negative(request.buttons);
+  }
+}
+
+}  // namespace
+
+MsgAnswer CliFrontEnd::ShowMessage(const MessageRequest& request) {
+  if (!IsQuestion(request.buttons)) {
+    WriteMessage(request.text);
+    return MsgAnswer::Ok;
+  }
+  if (!assumeYes_ && ::isatty(STDIN_FILENO) != 0) return AskOnTerminal(request);
+  const MsgAnswer answer = assumeYes_ ? Affirmative(request.buttons) : Negative(request.buttons);
+  std::fprintf(stderr, "%s [y/n] %s\n", MessageLines(request.text).c_str(), AnswerWord(answer));
+  std::fflush(stderr);
+  return answer;
+}
+
+CliRuntime::CliRuntime(bool assumeYes)
+    : ui_(assumeYes),
+      serial_(std::filesystem::current_path()),
       rt_{clock_, ui_, flags_, debug_, serial_, tcp_} {
   g_cancelFlag = &flags_.CancelRequested;
   InstallCancelHandler(RequestCancel);

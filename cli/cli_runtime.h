@@ -13,17 +13,30 @@
 
 namespace kelmos::cli {
 
-// No window: modem status lines go to standard error, there are no events to pump.
+// No window: messages and modem status lines go to standard error, there are no events
+// to pump. A question is asked on the terminal (y/n); --yes answers every question Yes;
+// without a terminal and without --yes it is answered No, and the question and the
+// answer are written to standard error.
 class CliFrontEnd final : public FrontEnd {
  public:
+  explicit CliFrontEnd(bool assumeYes) : assumeYes_(assumeYes) {}
   void ModemStatusText(const std::string& text) override;
+  MsgAnswer ShowMessage(const MessageRequest& request) override;
+
+ private:
+  bool assumeYes_;
 };
+
+// A message text for standard error: CR LF as line ends, no trailing line end.
+std::string MessageLines(const std::string& text);
+// Writes a message text to standard error, ending with one line end.
+void WriteMessage(const std::string& text);
 
 // Build one after changing into the data directory: the serial layer reads its port
 // map from the current directory. While it lives, SIGINT and SIGTERM request a cancel.
 class CliRuntime {
  public:
-  CliRuntime();
+  explicit CliRuntime(bool assumeYes = false);
   ~CliRuntime();
   CliRuntime(const CliRuntime&) = delete;
   CliRuntime& operator=(const CliRuntime&) = delete;

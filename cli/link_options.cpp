@@ -39,7 +39,7 @@ CommSettings BuildCommSettings(const LinkOptions& link) {
   cs.IsGsm = 0;
   cs.MaxErrors = link.retries;
   cs.WakeUp = link.wakeUp ? 1 : 0;
-  cs.StationAddress = link.address;
+  cs.StationAddress = link.address.value_or(0);
   return cs;
 }
 

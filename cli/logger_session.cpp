@@ -18,11 +18,6 @@ const char* const kNoAnswerText = "KELMOS antwortet nicht!\r\n";
 
 namespace {
 
-void WriteMessage(const std::string& text) {
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
-}
-
 // Wakes the logger and runs the command; a fault inside counts as a failed command.
 bool WakeAndRun(const Runtime& rt, CommSettings& cs, const LoggerCommand& command) {
   try {

@@ -6,7 +6,16 @@
 #include <system_error>
 #include <vector>
 
+#include <cctype>
+#include <optional>
+
 #include "cli_runtime.h"
+#include "definition_cmd.h"
+#include "link/link_from_definitions.h"
+#include "session.h"
+#include "settings_cmd.h"
+#include "shell/language.h"
+#include "store/server_settings.h"
 #include "clock_cmd.h"
 #include "exit_codes.h"
 #include "link_options.h"
@@ -30,6 +39,50 @@ void EnterDataDirectory(const std::string& dir) {
   if (error) throw UsageError("cannot use data directory '" + dir + "': " + error.message());
 }
 
+// Master mode needs the master password's salted hash among the settings; until that
+// setting exists, --master is refused rather than accepted without a check.
+void RefuseMasterMode() {
+  throw UsageError("--master: no master password is configured on this computer, so master mode cannot be turned on");
+}
+
+// A password on the command line is seen by every user of the computer.
+void WarnOfPasswordInOption(const CliOptions& options) {
+  if (options.lan && ConnInfoHasPassword(*options.lan))
+    WriteMessage("kelmos: warning: --lan carries a password, which other users can see; "
+                 "put it in KELMOS.SRV (mode 0600) or the PostgreSQL password file");
+}
+
+// --lang must name German or a language file of the working or the installed directory.
+void CheckLanguageOption(const CliOptions& options) {
+  if (!options.language) return;
+  Language language(std::filesystem::current_path(), SourceLanguageDirectory());
+  std::string name = *options.language;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  language.SetCurrent(name);
+  if (!IsBareLanguageName(name) || (!language.IsGerman() && language.LanguageFile().empty()))
+    throw UsageError("--lang: no language '" + *options.language + "'");
+}
+
+// The link of a logger command: built by hand from the link options, or from the current
+// station and modem. Nothing (a message written) when no station can be used.
+std::optional<CommSettings> LinkOf(CliSession& session, const CliOptions& options, bool anyStation) {
+  if (options.link.HasLink()) return BuildCommSettings(options.link);
+  if (!session.Open() || !session.SelectLinkDefinitions()) return std::nullopt;
+  CommSettings cs;
+  InitMLKommunikationsStruktur(session.rt(), cs, session.app().current.station, session.app().current.modem);
+  if (options.link.address) cs.StationAddress = *options.link.address;
+  if (anyStation) cs.StationAddress = 0;
+  return cs;
+}
+
+int RunLoggerCommand(CliRuntime& runtime, const CliOptions& options, const LoggerCommand& command) {
+  CliSession session(runtime, options);
+  const bool anyStation = options.words[0] == "station-number";
+  const auto cs = LinkOf(session, options, anyStation);
+  if (!cs) return session.app().StoreOpen || options.link.HasLink() ? kExitUsage : kExitRefused;
+  return RunOnLogger(runtime, *cs, command);
+}
+
 int Run(const std::vector<std::string>& args) {
   const CliOptions options = ParseArguments(args);
   if (options.help) {
@@ -37,15 +90,25 @@ int Run(const std::vector<std::string>& args) {
     return kExitDone;
   }
   if (options.words.empty()) throw UsageError("no command given");
-  const auto command = FindClockCommand(options.words);
-  if (!command) throw UsageError("unknown command '" + options.words[0] + "'");
+  if (options.master) RefuseMasterMode();
+  WarnOfPasswordInOption(options);
   if (options.dataDir) EnterDataDirectory(*options.dataDir);
-  if (!options.link.HasLink()) {
-    std::fputs("no link: give --tcp HOST:PORT or --serial DEVICE\n", stderr);
-    return kExitUsage;
+  CheckLanguageOption(options);
+  const auto& words = options.words;
+  if (const auto command = FindClockCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunLoggerCommand(runtime, options, *command);
   }
-  CliRuntime runtime;
-  return RunOnLogger(runtime, BuildCommSettings(options.link), *command);
+  if (IsCsvFormatCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunCsvFormat(runtime.rt(), options);
+  }
+  if (IsDefinitionCommand(words) || IsUseCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    CliSession session(runtime, options);
+    return IsUseCommand(words) ? RunUse(session, options) : RunDefinitionCommand(session, options);
+  }
+  throw UsageError("unknown command '" + words[0] + "'");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,19 @@ void ParseBaud(LinkOptions& link, std::string_view text) {
   link.baud = baud;
 }
 
+std::string NonEmpty(std::string_view option, std::string_view value) {
+  if (value.empty()) throw UsageError(std::string(option) + " needs a value");
+  return std::string(value);
+}
+
+std::string OneOf(std::string_view option, std::string_view value, std::initializer_list<std::string_view> allowed) {
+  for (const auto word : allowed)
+    if (value == word) return std::string(value);
+  std::string list;
+  for (const auto word : allowed) list += (list.empty() ? "" : " or ") + std::string(word);
+  throw UsageError(std::string(option) + ": expected " + list + ", got '" + std::string(value) + "'");
+}
+
 struct OptionSpec {
   std::string_view longName;
   std::string_view shortName;  // empty when there is none
@@ -61,6 +75,20 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--retries", "", true,
        [](CliOptions& o, std::string_view v) { o.link.retries = ParseInt("--retries", v, 0, 1000); }},
       {"--no-wake", "", false, [](CliOptions& o, std::string_view) { o.link.wakeUp = false; }},
+      {"--hd", "", false, [](CliOptions& o, std::string_view) { o.localFiles = true; }},
+      {"--lan", "", true, [](CliOptions& o, std::string_view v) { o.lan = NonEmpty("--lan", v); }},
+      {"--lang", "", true, [](CliOptions& o, std::string_view v) { o.language = NonEmpty("--lang", v); }},
+      {"--station", "-s", true, [](CliOptions& o, std::string_view v) { o.station = NonEmpty("--station", v); }},
+      {"--modem", "", true, [](CliOptions& o, std::string_view v) { o.modem = NonEmpty("--modem", v); }},
+      {"--master", "", false, [](CliOptions& o, std::string_view) { o.master = true; }},
+      {"--yes", "", false, [](CliOptions& o, std::string_view) { o.assumeYes = true; }},
+      {"--debug", "", false, [](CliOptions& o, std::string_view) { o.storeTrace = true; }},
+      {"--overwrite", "", false, [](CliOptions& o, std::string_view) { o.overwrite = true; }},
+      {"--decimal", "", true,
+       [](CliOptions& o, std::string_view v) { o.decimal = OneOf("--decimal", v, {"point", "comma"}); }},
+      {"--date", "", true,
+       [](CliOptions& o, std::string_view v) { o.dateOrder = OneOf("--date", v, {"dmy", "mdy"}); }},
+      {"--card-dir", "", true, [](CliOptions& o, std::string_view v) { o.cardDir = NonEmpty("--card-dir", v); }},
   };
   return table;
 }

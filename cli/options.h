@@ -22,7 +22,7 @@ struct LinkOptions {
   std::optional<std::string> serialDevice;  // --serial DEVICE: a path or COMn
   int baud = 19200;
   bool rtsCts = false;
-  int address = 0;
+  std::optional<int> address;  // --address; otherwise the station's number, or 0 by hand
   int timeoutSeconds = 10;
   int retries = 3;
   bool wakeUp = true;
@@ -34,6 +34,24 @@ struct CliOptions {
   bool help = false;
   std::optional<std::string> dataDir;
   LinkOptions link;
+
+  // Session options: storage, language, current definitions for this call, master mode,
+  // answers to questions, the store trace.
+  bool localFiles = false;              // --hd
+  std::optional<std::string> lan;       // --lan CONNINFO
+  std::optional<std::string> language;  // --lang NAME
+  std::optional<std::string> station;   // -s / --station NAME
+  std::optional<std::string> modem;     // --modem NAME
+  bool master = false;                  // --master
+  bool assumeYes = false;               // --yes
+  bool storeTrace = false;              // --debug
+
+  // Options of single commands.
+  bool overwrite = false;               // station/sensor import --overwrite
+  std::optional<std::string> decimal;   // csv-format --decimal point|comma
+  std::optional<std::string> dateOrder; // csv-format --date dmy|mdy
+  std::optional<std::string> cardDir;   // use --card-dir DIR
+
   std::vector<std::string> words;  // the command and its operands
 };
 

@@ -1,0 +1,54 @@
+#include "settings_cmd.h"
+
+#include <cstdio>
+
+#include "definitions.h"
+#include "exit_codes.h"
+#include "shell/csv_settings.h"
+#include "shell/workstation.h"
+
+namespace kelmos::cli {
+
+bool IsUseCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "use"; }
+
+int RunUse(CliSession& session, const CliOptions& options) {
+  if (options.words.size() != 2) throw UsageError("use: usage: use STATION [--modem NAME] [--card-dir DIR]");
+  const std::string& stationName = options.words[1];
+  if (!session.Open()) return kExitRefused;
+  RecordStore& store = session.store();
+  if (!FindDefinition(store, RecordKind::Station, stationName)) {
+    WriteMessage("kelmos: station '" + stationName + "' is not stored");
+    return kExitRefused;
+  }
+  if (options.modem && !FindDefinition(store, RecordKind::Modem, *options.modem)) {
+    WriteMessage("kelmos: modem '" + *options.modem + "' is not stored");
+    return kExitRefused;
+  }
+  AppState& app = session.app();
+  WorkstationSettings settings = app.workstation;
+  settings.record.SetCurrentStationName(stationName);
+  if (options.modem) settings.record.SetCurrentModemName(*options.modem);
+  if (options.cardDir && !StoreCardDirectory(session.rt().ui, settings, *options.cardDir)) return kExitRefused;
+  app.workstation = settings;
+  GetSetArbeitsplatz(session.rt(), store, app.language, app.workstation, app.current, 1);
+  return kExitDone;
+}
+
+bool IsCsvFormatCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "csv-format"; }
+
+int RunCsvFormat(const Runtime& rt, const CliOptions& options) {
+  if (options.words.size() != 1) throw UsageError("csv-format: usage: csv-format [--decimal point|comma] [--date dmy|mdy]");
+  CsvSettings settings;
+  GetSetCSV(rt, settings, 0);
+  if (options.decimal || options.dateOrder) {
+    if (options.decimal) settings.CsvSeparators = *options.decimal == "comma" ? 1 : 0;
+    if (options.dateOrder) settings.CsvDateFormat = *options.dateOrder == "mdy" ? 1 : 0;
+    GetSetCSV(rt, settings, 1);
+  }
+  std::printf("Decimal: %s\nDate: %s\n", settings.CsvSeparators == 0 ? "point" : "comma",
+              settings.CsvDateFormat == 0 ? "dmy" : "mdy");
+  std::fflush(stdout);
+  return kExitDone;
+}
+
+}  // namespace kelmos::cli

@@ -1,0 +1,19 @@
+#pragma once
+// The workstation and CSV settings: `use STATION [--modem NAME] [--card-dir DIR]` and
+// `csv-format [--decimal point|comma] [--date dmy|mdy]`.
+#include <span>
+#include <string>
+
+#include "options.h"
+#include "session.h"
+
+namespace kelmos::cli {
+
+bool IsUseCommand(std::span<const std::string> words);
+int RunUse(CliSession& session, const CliOptions& options);
+
+bool IsCsvFormatCommand(std::span<const std::string> words);
+// Needs no store: the settings file lies in the working directory.
+int RunCsvFormat(const Runtime& rt, const CliOptions& options);
+
+}  // namespace kelmos::cli
