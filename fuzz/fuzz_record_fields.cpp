@@ -3,6 +3,7 @@
 // station, a sensor and a modem record. Each line is checked against the field table:
 // name, integer value, numbers that read back to the same bits, calendar dates in range,
 // texts without control characters, reserved blocks as hex.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -145,12 +146,22 @@ void CheckLine(const PlacedField& field, std::string_view line, const std::uint8
   }
 }
 
+const std::vector<PlacedField>& PlacedFields(kelmos::RecordKind kind) {
+  static const auto placed = [] {
+    std::array<std::vector<PlacedField>, 3> all;
+    for (auto k : {kelmos::RecordKind::Station, kelmos::RecordKind::Sensor, kelmos::RecordKind::Modem}) {
+      Place(kelmos::RecordFieldTable(k), 0, "", all[static_cast<std::size_t>(k)]);
+    }
+    return all;
+  }();
+  return placed[static_cast<std::size_t>(kind)];
+}
+
 void ListRecord(kelmos::RecordKind kind, const std::uint8_t* data, std::size_t size) {
   const std::size_t length = kelmos::RecordSize(kind);
   std::vector<std::uint8_t> image(data, data + std::min(size, length));
   image.resize(length, 0);
-  std::vector<PlacedField> fields;
-  Place(kelmos::RecordFieldTable(kind), 0, "", fields);
+  const std::vector<PlacedField>& fields = PlacedFields(kind);
   const auto lines = kelmos::FormatRecordFields(kind, image);
   Require(lines.size() == fields.size(), "one line per field");
   for (std::size_t i = 0; i < lines.size(); ++i) CheckLine(fields[i], lines[i], image.data());
