@@ -44,6 +44,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureStd
   const auto errPipe = captureStderr ? MakePipe() : std::array<int, 2>{-1, -1};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // No terminal on standard input: a question of the command line is answered by the
+  // rule for unattended runs, never by waiting for a key.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
   if (captureStderr) posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
 
