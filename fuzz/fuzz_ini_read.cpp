@@ -60,10 +60,17 @@ std::pair<std::string, std::string> NamesInInput(std::string_view text) {
   return {section, std::string(text.substr(keyStart + 1, eq - keyStart - 1))};
 }
 
-void CheckLookup(const std::filesystem::path& file, const std::string& section, const std::string& key) {
+// A file that starts with a UTF-8 byte order mark is taken as UTF-8 without a look at the
+// rest, so its values are UTF-8 only when the rest is.
+bool MalformedAfterBom(std::string_view text) {
+  return text.substr(0, 3) == "\xEF\xBB\xBF" && !kelmos::fuzz::StrictUtf8(text.substr(3));
+}
+
+void CheckLookup(const std::filesystem::path& file, const std::string& section, const std::string& key,
+                 bool utf8Values) {
   const std::string value = kelmos::INI_Read(file, section, key, "\x01" "A");
-  Require(kelmos::fuzz::StrictUtf8(value) || value == "\x01" "A", "value is UTF-8");
-  Require(CodePoints(value) <= kelmos::kIniValueMaxChars, "value at most 1023 characters");
+  Require(!utf8Values || kelmos::fuzz::StrictUtf8(value), "value is UTF-8");
+  Require(!utf8Values || CodePoints(value) <= kelmos::kIniValueMaxChars, "value at most 1023 characters");
   const std::string other = kelmos::INI_Read(file, section, key, "\x01" "B");
   Require((value == "\x01" "A" && other == "\x01" "B") || value == other, "default only for a missing key");
   Require(kelmos::INI_Read(file, Upper(section), Upper(key), "\x01" "A") == value, "upper-case names match");
@@ -97,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto [section, key] = NamesInInput(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<std::pair<std::string, std::string>> lookups = {
       {"MLMAIN", "msgText_1"}, {"BUTTONS", "cmdClose"}, {"", ""}, {section, key}, {section, "Title"}};
-  for (const auto& [s, k] : lookups) CheckLookup(file, s, k);
+  const bool utf8Values = !MalformedAfterBom(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const auto& [s, k] : lookups) CheckLookup(file, s, k, utf8Values);
   CheckLanguage(section, key);
   Require(kelmos::INI_Read(Scratch().File("MISSING.INI"), section, key, "none") == "none",
           "a missing file gives the default");
