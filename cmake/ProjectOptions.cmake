@@ -5,9 +5,11 @@ target_compile_options(kelmos_options INTERFACE
   -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual
   -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
-  # g++ 12 reports false -Wrestrict hits inside libstdc++'s std::string when optimising
-  # (GCC bugs 105329 and 105651); they say nothing about our code.
-  target_compile_options(kelmos_options INTERFACE -Wno-restrict)
+  # g++ 12 reports false -Wrestrict, -Warray-bounds and -Wstringop-* hits inside libstdc++'s
+  # std::string and std::vector when optimising (GCC bugs 105329, 105651, 107852); they say
+  # nothing about our code. Real out-of-bounds accesses are caught by the sanitizer run.
+  target_compile_options(kelmos_options INTERFACE
+    -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 if(KELMOS_WARNINGS_AS_ERRORS)
   target_compile_options(kelmos_options INTERFACE -Werror)
