@@ -14,6 +14,7 @@
 #include "base/cp1252.h"
 #include "harness_support.h"
 #include "local_store.h"
+#include "no_disk_sync.h"
 #include "shell/language.h"
 #include "store/import_export.h"
 #include "store/tsunami.h"

@@ -10,6 +10,7 @@
 #include "base/cp1252.h"
 #include "harness_support.h"
 #include "local_store.h"
+#include "no_disk_sync.h"
 #include "shell/csv_settings.h"
 #include "shell/language.h"
 #include "shell/workstation.h"
