@@ -46,6 +46,12 @@ class FrontEnd {
   // The main window's label that names the current station, with its colours.
   virtual void SetCurrentStationLabel(const std::string& /*text*/, Rgb /*foreground*/, Rgb /*background*/) {}
 
+  // The status line of a download window: the record just written, at the end the final
+  // message, each with its colours.
+  virtual void StatusLine(const std::string& /*text*/, Rgb /*foreground*/, Rgb /*background*/) {}
+  // The result line of a download window: elapsed time and number of records.
+  virtual void ResultText(const std::string& /*text*/) {}
+
   static MsgAnswer DefaultAnswer(const MessageRequest& request) {
     switch (request.buttons) {
       case MsgButtons::Ok: return MsgAnswer::Ok;

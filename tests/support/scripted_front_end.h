@@ -27,11 +27,17 @@ class ScriptedFrontEnd final : public FrontEnd {
   void SetCurrentStationLabel(const std::string& text, Rgb foreground, Rgb background) override {
     labels.push_back({text, foreground, background});
   }
+  void StatusLine(const std::string& text, Rgb foreground, Rgb background) override {
+    statusLines.push_back({text, foreground, background});
+  }
+  void ResultText(const std::string& text) override { results.push_back(text); }
   void PumpEvents() override { ++pumps; }
 
   std::deque<MsgAnswer> answers;
   std::vector<MessageRequest> messages;
   std::vector<Label> labels;
+  std::vector<Label> statusLines;    // every status line drawn, in order
+  std::vector<std::string> results;  // every result line shown
   int pumps = 0;
 };
 
