@@ -45,8 +45,10 @@ std::string MessageLines(const std::string& text) {
   return lines;
 }
 
+// The program's text as it stands (line ends included); a line end added when it has none.
 void WriteMessage(const std::string& text) {
-  std::fprintf(stderr, "%s\n", MessageLines(text).c_str());
+  std::fputs(text.c_str(), stderr);
+  if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
   std::fflush(stderr);
 }
 

@@ -29,7 +29,7 @@ class CliFrontEnd final : public FrontEnd {
 
 // A message text for standard error: CR LF as line ends, no trailing line end.
 std::string MessageLines(const std::string& text);
-// Writes a message text to standard error, ending with one line end.
+// Writes a message text to standard error as it stands, ending with a line end.
 void WriteMessage(const std::string& text);
 
 // Build one after changing into the data directory: the serial layer reads its port

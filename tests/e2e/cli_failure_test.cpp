@@ -61,7 +61,8 @@ TEST_F(CliWithoutLogger, WrongUsageExitsWithTwo) {
       {{"--tcp", "127.0.0.1:1", "clock", "get", "--retries"}, "--retries"},
       {{"--tcp", "127.0.0.1:1", "--frobnicate", "clock", "get"}, "--frobnicate"},
       {{"--tcp", "127.0.0.1:1", "reboot-all"}, "reboot-all"},
-      {{"clock", "get"}, "no link: give --tcp HOST:PORT or --serial DEVICE"},
+      // Without link options the link comes from the current station, and none is chosen.
+      {{"clock", "get"}, "no current station"},
   };
   for (const auto& c : cases) {
     std::string shown;
