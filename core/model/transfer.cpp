@@ -10,20 +10,16 @@
 #include "link/link.h"
 #include "link/link_from_definitions.h"
 #include "model/build_cfg.h"
+#include "model/transfer_support.h"
 #include "shell/language.h"
 
 namespace kelmos {
 namespace {
 
-constexpr std::string_view kSection = "MLSTATION";
-constexpr std::string_view kCrLf = "\r\n";
+using namespace transfer_support;
 
-// Progress values of the send workflow and of reading the logger set.
+// Progress values of the send workflow.
 constexpr int kSendProgressMaximum = 100;
-constexpr int kReadProgressMaximum = 50;
-constexpr int kVirtualReadBase = 34;
-constexpr int kModuleReadBase = 44;
-constexpr int kPrecipitationRead = 47, kIdentityRead = 48, kStationRead = 49;
 constexpr int kChannelWriteBase = 49;
 constexpr int kVirtualWriteBase = 83;
 constexpr int kModuleWriteBase = 93;
@@ -58,121 +54,9 @@ constexpr std::string_view kBaudNotice =
     "Register 'Allgemein'\r\n"
     "Rahmen 'PC Einstellung'\r\n"
     "Feld 'Baudrate'\r\n";
-constexpr std::string_view kNotRetrieved = "Die Konfiguration konnte nicht abgerufen weden.!";
 constexpr std::string_view kFoundHeading = "Es wurde folgende KELMOS Station gefunden:";
 constexpr std::string_view kFoundNumber = "Stationsnummer: ";
 constexpr std::string_view kFoundName = "Stationsname:";
-
-MsgAnswer Show(const Runtime& rt, std::string text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = icon;
-  request.buttons = buttons;
-  request.defaultAnswer = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-  return rt.ui.ShowMessage(request);
-}
-
-std::string Text(const Language& language, std::string_view key, std::string_view german) {
-  return language.LangText(kSection, key, german);
-}
-
-// Clears the window's busy flag on every way out.
-class BusyScope {
- public:
-  explicit BusyScope(StationWindow& window) : window_(window) { window_.busy = true; }
-  ~BusyScope() { window_.busy = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  StationWindow& window_;
-};
-
-int DefaultLoggerCheck(const Runtime& rt, CommSettings& cs) {
-  ML_WakeUp(rt, cs);
-  return ML_Get_Critical_Error(rt, cs) == kNoCriticalError ? 1 : 0;
-}
-
-// The common frame of a logger exchange: the link open, the run flags and controls set,
-// the logger checked; closing restores all of it, on every way out.
-class LoggerSession {
- public:
-  LoggerSession(TransferContext& context, StationWindow& window) : context_(context), window_(window) {}
-  ~LoggerSession() {
-    if (open_) Close(0);
-  }
-  LoggerSession(const LoggerSession&) = delete;
-  LoggerSession& operator=(const LoggerSession&) = delete;
-
-  // False (after the port message) when the link does not open.
-  bool Open(const StationRecord& station, bool alwaysWake, int progressMaximum) {
-    const Runtime& rt = context_.rt;
-    InitMLKommunikationsStruktur(rt, cs, station, context_.currentModem);
-    if (alwaysWake) cs.WakeUp = 1;
-    if (OpenComPort(rt, cs) != cs.Port) {
-      COM_Port_Error(context_.language, rt.ui);
-      return false;
-    }
-    open_ = true;
-    rt.flags.FileBusy = true;
-    rt.flags.LinkBusy = true;
-    rt.flags.CancelRequested = false;
-    window_.TransferStarted(progressMaximum);
-    window_.TransferProgress(0);
-    const LoggerCheck check = context_.checkLogger ? context_.checkLogger : LoggerCheck(DefaultLoggerCheck);
-    loggerOk_ = check(rt, cs) == 1;
-    return true;
-  }
-  bool LoggerOk() const { return loggerOk_; }
-
-  // delayMs: the pause between closing the link and giving the controls back.
-  void Close(std::uint32_t delayMs) {
-    const Runtime& rt = context_.rt;
-    open_ = false;
-    CloseComPort(rt, cs);
-    rt.flags.LinkBusy = false;
-    rt.flags.CancelRequested = false;
-    if (delayMs > 0) rt.clock.SleepMs(delayMs);
-    window_.TransferEnded();
-    rt.flags.FileBusy = false;
-  }
-  void Progress(int value) { window_.TransferProgress(value); }
-  void Pause(std::uint32_t ms) { ComSleepMS(context_.rt, cs, ms); }
-
-  CommSettings cs;
-
- private:
-  TransferContext& context_;
-  StationWindow& window_;
-  bool open_ = false;
-  bool loggerOk_ = false;
-};
-
-// Reads every configuration record of the logger, stopping at the first failure; a failed
-// read leaves its record zero.
-bool ReadLoggerSet(const Runtime& rt, LoggerSession& session, CfgRecordSet& set) {
-  CommSettings& cs = session.cs;
-  for (int k = 1; k <= CfgRecordSet::kChannelInfos; ++k) {
-    session.Progress(k);
-    if (ML_Get_Hauptmodul(rt, cs, set.ChannelInfo(k).bytes, static_cast<std::uint8_t>(k)) != 1) return false;
-  }
-  for (int v = 1; v <= CfgRecordSet::kVirtuals; ++v) {
-    session.Progress(kVirtualReadBase + v);
-    if (ML_Get_Virtuell(rt, cs, set.virtuals.at(static_cast<std::size_t>(v - 1)).bytes, static_cast<std::uint8_t>(v)) != 1) {
-      return false;
-    }
-  }
-  for (int m = 1; m <= CfgRecordSet::kModules; ++m) {
-    session.Progress(kModuleReadBase + m);
-    if (ML_Get_Messmodul(rt, cs, set.Module(m).bytes, static_cast<std::uint8_t>(m)) != 1) return false;
-  }
-  session.Progress(kPrecipitationRead);
-  if (ML_Get_Niederschlag(rt, cs, set.precipitation.bytes) != 1) return false;
-  session.Progress(kIdentityRead);
-  if (ML_Get_Identitat(rt, cs, set.identity.bytes) != 1) return false;
-  session.Progress(kStationRead);
-  return ML_Get_Station(rt, cs, set.station.bytes) == 1;
-}
 
 // The state of one send, as the workflow's flags.
 struct SendFlags {

@@ -1,0 +1,92 @@
+#include "model/transfer_support.h"
+
+#include <utility>
+
+#include "commands/clock_commands.h"
+#include "commands/config_commands.h"
+#include "commands/critical_error.h"
+#include "link/link.h"
+#include "link/link_from_definitions.h"
+#include "shell/language.h"
+
+namespace kelmos::transfer_support {
+
+MsgAnswer Show(const Runtime& rt, std::string text, MsgIcon icon, MsgButtons buttons) {
+  MessageRequest request;
+  request.text = std::move(text);
+  request.icon = icon;
+  request.buttons = buttons;
+  request.defaultAnswer = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+  return rt.ui.ShowMessage(request);
+}
+
+std::string Text(const Language& language, std::string_view key, std::string_view german) {
+  return language.LangText(kSection, key, german);
+}
+
+int DefaultLoggerCheck(const Runtime& rt, CommSettings& cs) {
+  ML_WakeUp(rt, cs);
+  return ML_Get_Critical_Error(rt, cs) == kNoCriticalError ? 1 : 0;
+}
+
+LoggerSession::~LoggerSession() {
+  if (open_) Close(0);
+}
+
+bool LoggerSession::Open(const StationRecord& station, bool alwaysWake, int progressMaximum) {
+  const Runtime& rt = context_.rt;
+  InitMLKommunikationsStruktur(rt, cs, station, context_.currentModem);
+  if (alwaysWake) cs.WakeUp = 1;
+  if (OpenComPort(rt, cs) != cs.Port) {
+    COM_Port_Error(context_.language, rt.ui);
+    return false;
+  }
+  open_ = true;
+  rt.flags.FileBusy = true;
+  rt.flags.LinkBusy = true;
+  rt.flags.CancelRequested = false;
+  window_.TransferStarted(progressMaximum);
+  window_.TransferProgress(0);
+  const LoggerCheck check = context_.checkLogger ? context_.checkLogger : LoggerCheck(DefaultLoggerCheck);
+  loggerOk_ = check(rt, cs) == 1;
+  return true;
+}
+
+void LoggerSession::Close(std::uint32_t delayMs) {
+  const Runtime& rt = context_.rt;
+  open_ = false;
+  CloseComPort(rt, cs);
+  rt.flags.LinkBusy = false;
+  rt.flags.CancelRequested = false;
+  if (delayMs > 0) rt.clock.SleepMs(delayMs);
+  window_.TransferEnded();
+  rt.flags.FileBusy = false;
+}
+
+void LoggerSession::Pause(std::uint32_t ms) { ComSleepMS(context_.rt, cs, ms); }
+
+bool ReadLoggerSet(const Runtime& rt, LoggerSession& session, CfgRecordSet& set) {
+  CommSettings& cs = session.cs;
+  for (int k = 1; k <= CfgRecordSet::kChannelInfos; ++k) {
+    session.Progress(k);
+    if (ML_Get_Hauptmodul(rt, cs, set.ChannelInfo(k).bytes, static_cast<std::uint8_t>(k)) != 1) return false;
+  }
+  for (int v = 1; v <= CfgRecordSet::kVirtuals; ++v) {
+    session.Progress(kVirtualReadBase + v);
+    if (ML_Get_Virtuell(rt, cs, set.virtuals.at(static_cast<std::size_t>(v - 1)).bytes, static_cast<std::uint8_t>(v)) != 1) {
+      return false;
+    }
+  }
+  for (int m = 1; m <= CfgRecordSet::kModules; ++m) {
+    session.Progress(kModuleReadBase + m);
+    if (ML_Get_Messmodul(rt, cs, set.Module(m).bytes, static_cast<std::uint8_t>(m)) != 1) return false;
+  }
+  session.Progress(kPrecipitationRead);
+  if (ML_Get_Niederschlag(rt, cs, set.precipitation.bytes) != 1) return false;
+  session.Progress(kIdentityRead);
+  if (ML_Get_Identitat(rt, cs, set.identity.bytes) != 1) return false;
+  session.Progress(kStationRead);
+  return ML_Get_Station(rt, cs, set.station.bytes) == 1;
+}
+
+}  // namespace kelmos::transfer_support
