@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,8 @@ struct NameCase {
   const char* retrievedInto;
   std::vector<std::string> stations;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
 
 class NameQuestions : public RetrievalTest, public ::testing::WithParamInterface<NameCase> {};
 
