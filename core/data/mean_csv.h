@@ -1,0 +1,45 @@
+#pragma once
+// The lines of the mean-value CSV file: the station line, the header line with the column
+// table it comes from, and one line per mean-value record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/csv_settings.h"
+
+namespace kelmos {
+
+class Language;
+struct RecordStore;
+struct StationRecord;
+
+// One value column of a download: its header text (unquoted) and its decimals.
+struct MeanColumn {
+  std::string header;
+  int decimals = 0;
+};
+
+// The columns of the station's assigned channels: physical channels 0..24 by their LCD
+// designation and their sensor's decimals (a sensor missing from the store counts with the
+// defaults of a new sensor), then virtual channels 0..9 by their short name and decimals;
+// with extreme values stored, each channel adds "<name> Min." and "<name> Max.".
+std::vector<MeanColumn> BuildMeanColumns(RecordStore& store, const StationRecord& station);
+
+// Line 1: the trimmed station name, four blanks and the station number with four digits.
+std::string MeanStationLine(const StationRecord& station);
+// Line 2: "Datum", "Zeit" (other languages: msgText_5, msgText_6 of MLMITTELWERT) and the
+// column headers, each in double quotes, separated by the field separator.
+std::string MeanHeaderLine(const std::vector<MeanColumn>& columns, const CsvSettings& csv,
+                           const Language& language);
+
+// A value rounded to its decimals (half to even, at most 18) as the shortest text of up
+// to 15 significant digits: no trailing zeros or point, no "0" before the point (.5,
+// -.25), 0 as "0".
+std::string MeanValueText(double value, int decimals);
+
+// One record: quoted date and time (midnight as 24:00:00 of the day before), then every
+// column's value; with a decimal comma every "." of a value becomes ",".
+std::string MeanRecordLine(double time, const std::vector<double>& values, const std::vector<MeanColumn>& columns,
+                           const CsvSettings& csv);
+
+}  // namespace kelmos

@@ -1,0 +1,291 @@
+#include "data/mean_download.h"
+
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "base/cp1252.h"
+#include "base/ole_date.h"
+#include "commands/config_commands.h"
+#include "commands/measure_commands.h"
+#include "data/date_mask.h"
+#include "data/mean_csv.h"
+#include "data/status_codes.h"
+#include "link/link_from_definitions.h"
+#include "model/modem_record.h"
+#include "model/station_record.h"
+#include "shell/language.h"
+#include "shell/maintenance_link.h"
+
+namespace kelmos {
+
+using maintenance_detail::BusyLink;
+using maintenance_detail::LoggerReady;
+using maintenance_detail::OpenOrReport;
+using maintenance_detail::ShowStop;
+
+namespace {
+
+constexpr const char* kSection = "MLMITTELWERT";
+constexpr double kMinutesPerDay = 1440.0;
+
+std::string PeriodTooLongText(const Language& language) {
+  return language.Message(kSection, "msgText_1",
+                          "Der von Ihnen ausgewählte Zeitraum \r\n"
+                          "kann mehr Datensätze enthalten als Excel verarbeiten kann.\r\n\r\n"
+                          "Bitte wählen Sie einen kürzeren Zeitraum!");
+}
+
+std::string OtherStationText(const Language& language, const std::string& name, double configTime) {
+  const std::string time = FormatDateMask(configTime, "DD.MM.YYYY    HH:NN:SS");
+  if (language.IsGerman()) {
+    return "Die angeschlossene Station ist nicht mit der aktuell angewählten Station identisch!\r\n"
+           "Bitte überprüfen Sie die Einstellungen!\r\n\r\n"
+           "Die angeschlossene Station hat den Namen:\r\n" +
+           name + "\r\n\r\nSie wurde zuletzt konfiguriert am:\r\n" + time + "\r\n\r\n";
+  }
+  return language.LangText(kSection, "msgText_2", "") + name + "\r\n" + language.LangText(kSection, "msgText_3", "") +
+         time + "\r\n\r\n";
+}
+
+bool IsCurrentStation(const StationRecord& station, const std::string& name, std::uint16_t number,
+                      double configTime) {
+  return name == station.Name() && number == static_cast<std::uint16_t>(station.StationNumber()) &&
+         configTime == station.LastConfigTime();
+}
+
+// Writes the CSV file line by line; every line reaches the disk as soon as it is written,
+// so a download that ends early keeps what it has.
+class CsvFile {
+ public:
+  explicit CsvFile(const std::filesystem::path& path) : out_(path, std::ios::binary | std::ios::trunc) {
+    if (!out_) throw std::ios_base::failure("cannot open " + path.string());
+  }
+  void Line(const std::string& utf8) {
+    const Bytes bytes = Utf8ToCp1252(utf8);
+    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out_.write("\r\n", 2);
+    out_.flush();
+  }
+
+ private:
+  std::ofstream out_;
+};
+
+// One mean-value download: the loop of requests and the writing of each record.
+class MeanDownload {
+ public:
+  MeanDownload(MeanDownloadContext& context, CommSettings& cs)
+      : c_(context), cs_(cs), intervalCode_(context.station.MeanInterval()),
+        intervalDays_(MeanIntervalMinutes(intervalCode_) / kMinutesPerDay),
+        rainFlag_(RainFlagOfOperatingMode(context.station.OperatingMode())) {}
+
+  MeanDownloadResult Run() {
+    double start = c_.start;
+    const CalendarTime first = CalendarFromOle(start);
+    if (first.hour != 0 && first.minute != 0) start -= intervalDays_;
+    end_ = c_.end + intervalDays_;
+    columns_ = BuildMeanColumns(c_.store, c_.station);
+    const double began = c_.rt.clock.Now();
+    c_.rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
+    {
+      CsvFile file(c_.csvFile);
+      file_ = &file;
+      file.Line(MeanStationLine(c_.station));
+      file.Line(MeanHeaderLine(columns_, c_.csv, c_.language));
+      Loop(start);
+      file_ = nullptr;
+    }
+    Finish(began);
+    return result_;
+  }
+
+ private:
+  void Loop(double start) {
+    if (!RequestFrom(start)) return;
+    while (!c_.rt.Cancelled()) {
+      std::size_t count = 0;
+      std::uint16_t status = 0;
+      if (ML_Get_Next_Mittelwert(c_.rt, cs_, record_, count, status, result_.error) != 1) {
+        c_.rt.debug.Line("==> Redo  " + FormatDateMask(lastTime_, "DD.MM.YYYY  HH:NN:SS"));
+        if (!RequestFrom(lastTime_)) return;
+        continue;
+      }
+      if (result_.error != 0) return;
+      if (!Accept(status)) return;
+    }
+  }
+
+  // A request from a time; false when the download ends.
+  bool RequestFrom(double from) {
+    std::size_t count = 0;
+    std::uint16_t status = 0;
+    if (ML_Get_Mittelwert(c_.rt, cs_, record_, from, count, status, result_.error) != 1) return false;
+    if (result_.error != 0) return false;
+    return Accept(status);
+  }
+
+  // The record just received: written when it lies inside the period, else the end.
+  bool Accept(std::uint16_t status) {
+    const double t = ML_ClockDate_MW(record_.Stamp(), record_.MinuteOfDay(), intervalCode_);
+    if (SecondsBetween(end_, t) > 0) {
+      result_.error = kMeanAllRead;
+      return false;
+    }
+    lastTime_ = t;
+    Write(t, status);
+    return true;
+  }
+
+  void Write(double t, std::uint16_t status) {
+    std::vector<double> values(columns_.size());
+    for (std::size_t k = 0; k < values.size() && k < kMeanRecordValueCapacity; ++k) {
+      values[k] = (status & 1U) != 0 ? static_cast<double>(kPowerOnMarker) : static_cast<double>(record_.Value(k));
+    }
+    if (status != 0) {
+      ML_Store_Status(c_.rt, c_.workDir, status, t, static_cast<std::uint16_t>(c_.station.StationNumber()),
+                      statusCounter_, rainFlag_);
+    }
+    c_.rt.ui.StatusLine(FormatDateMask(t, "DD.MM.YYYY     HH:NN:SS"), kStatusLineForeground, kStatusLineBackground);
+    file_->Line(MeanRecordLine(t, values, columns_, c_.csv));
+    ++result_.records;
+  }
+
+  void Finish(double began) {
+    const std::string text = MeanEndText(result_.error, c_.language);
+    if (!text.empty()) {
+      const bool allRead = result_.error == kMeanAllRead;
+      c_.rt.ui.StatusLine(text, allRead ? kAllReadForeground : kFailureForeground,
+                          allRead ? kAllReadBackground : kFailureBackground);
+    }
+    if (c_.rt.Cancelled()) {
+      result_.cancelled = true;
+      c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"),
+                          kFailureForeground, kFailureBackground);
+    }
+    const std::int64_t seconds = SecondsBetween(began, c_.rt.clock.Now());
+    const std::int64_t ofDay = ((seconds % 86400) + 86400) % 86400;
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, " %02d:%02d:%02d   ", static_cast<int>(ofDay / 3600),
+                  static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));
+    c_.rt.ui.ResultText(std::string(elapsed) + " " + std::to_string(result_.records) + " Records");
+  }
+
+  MeanDownloadContext& c_;
+  CommSettings& cs_;
+  std::uint8_t intervalCode_;
+  double intervalDays_;
+  int rainFlag_;
+  double end_ = 0;
+  double lastTime_ = 0;
+  int statusCounter_ = 0;
+  std::vector<MeanColumn> columns_;
+  MeanRecord record_;
+  CsvFile* file_ = nullptr;
+  MeanDownloadResult result_;
+};
+
+}  // namespace
+
+int MeanIntervalMinutes(int code) {
+  static constexpr std::array<int, 8> kMinutes = {1, 2, 5, 10, 15, 20, 30, 60};
+  if (code < 0 || code >= static_cast<int>(kMinutes.size())) throw std::out_of_range("mean interval code");
+  return kMinutes[static_cast<std::size_t>(code)];
+}
+
+double MeanPeriodTime(double datePicker, double timePicker) {
+  const CalendarTime date = CalendarFromOle(datePicker);
+  const CalendarTime time = CalendarFromOle(timePicker);
+  return OleFromCalendar({date.year, date.month, date.day, time.hour, time.minute, 0});
+}
+
+std::int64_t EstimatedMeanRecords(double start, double end, int intervalMinutes) {
+  const std::int64_t minutes = SecondsBetween(start, end) / 60;
+  return minutes / intervalMinutes + 1;
+}
+
+std::string MeanEndText(int error, const Language& language) {
+  switch (error) {
+    case 1: return language.LangText(kSection, "msgText_7", "Keine CF im KELMOS!");
+    case 2: return language.LangText(kSection, "msgText_8", "Fehler CF Initialisierung!");
+    case 3: return language.LangText(kSection, "msgText_9", "Keine Dateien gefunden!");
+    case 4: return language.LangText(kSection, "msgText_10", "Alle verfügbaren Daten wurden gelesen!");
+    case 6: return language.LangText(kSection, "msgText_11", "Copmact Flash Karte wurde gewechselt!");
+    case 7: return language.LangText(kSection, "msgText_12", "CF Zugriffsfehler");
+    default: return {};
+  }
+}
+
+MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
+    MeanDownloadContext& context, const std::function<std::optional<std::string>()>& chooseFile) {
+  const Runtime& rt = context.rt;
+  try {
+    rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
+    rt.ui.ResultText("");
+    if (context.start > context.end) return MeanStartOutcome::Refused;
+    const int interval = MeanIntervalMinutes(context.station.MeanInterval());
+    if (EstimatedMeanRecords(context.start, context.end, interval) > kMaxMeanRecords) {
+      ShowStop(rt, PeriodTooLongText(context.language));
+      return MeanStartOutcome::Refused;
+    }
+    if (rt.flags.StartGuard.exchange(true)) return MeanStartOutcome::Refused;
+    struct GuardRelease {
+      RunFlags& flags;
+      ~GuardRelease() { flags.StartGuard = false; }
+    } release{rt.flags};
+    if (chooseFile) {
+      if (const std::optional<std::string> chosen = chooseFile()) context.csvFile = *chosen;
+    }
+    const GetStationOutcome outcome = Do_Get_Station(
+        rt, context.language, context.station, context.modem, [&context](CommSettings& cs) { Do_MittelWert(context, cs); });
+    switch (outcome) {
+      case GetStationOutcome::PortFailed: return MeanStartOutcome::PortFailed;
+      case GetStationOutcome::Ran: return MeanStartOutcome::Downloaded;
+      default: return MeanStartOutcome::LoggerFailed;
+    }
+  } catch (...) {
+    rt.debug.RuntimeError(std::current_exception(), "MLMITTELWERT_CMDSTART_BN_CLICKED");
+    return MeanStartOutcome::Refused;
+  }
+}
+
+GetStationOutcome Do_Get_Station(const Runtime& rt, const Language& language, const StationRecord& station,
+                                 const ModemRecord& modem, const LoggerDownload& download) {
+  try {
+    CommSettings cs;
+    InitMLKommunikationsStruktur(rt, cs, station, modem);
+    if (!OpenOrReport(rt, language, cs)) return GetStationOutcome::PortFailed;
+    const BusyLink busy(rt, cs);
+    if (!LoggerReady(rt, language, cs)) return GetStationOutcome::LoggerFailed;
+    std::string name;
+    std::uint16_t number = 0;
+    double configTime = 0;
+    if (ML_Get_StationsInfo(rt, cs, name, number, configTime) != 1) {
+      ShowStop(rt, language.Message(kSection, "msgText_4", "Die Station antwortet nicht!"));
+      return GetStationOutcome::NoAnswer;
+    }
+    if (!IsCurrentStation(station, name, number, configTime)) {
+      ShowStop(rt, OtherStationText(language, name, configTime));
+      return GetStationOutcome::OtherStation;
+    }
+    download(cs);
+    return GetStationOutcome::Ran;
+  } catch (...) {
+    rt.debug.RuntimeError(std::current_exception(), "Do_Get_Station");
+    return GetStationOutcome::LoggerFailed;
+  }
+}
+
+MeanDownloadResult Do_MittelWert(MeanDownloadContext& context, CommSettings& cs) {
+  try {
+    return MeanDownload(context, cs).Run();
+  } catch (...) {
+    context.rt.debug.RuntimeError(std::current_exception(), "Do_MittelWert");
+    return {};
+  }
+}
+
+}  // namespace kelmos
