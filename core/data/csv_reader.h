@@ -1,0 +1,43 @@
+#pragma once
+// The measurement file viewer MLSHOWCSV as data: a CSV file written by the mean-value,
+// precipitation or card downloads, read as a table. The separators are recognised from the
+// header line; special value codes are shown by their names.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/runtime.h"
+
+namespace kelmos {
+
+// A line is split into at most this many fields; the last one keeps the rest of the line.
+inline constexpr std::size_t kCsvMaxFields = 137;
+
+struct CsvTable {
+  std::string fileName;           // the "Datei:" label
+  std::string stationLine;        // the "Station:" label: line 1 of the file
+  std::string fieldSeparator;     // "," or ";"; empty when the header shows neither
+  std::string decimalSeparator;   // "." or ","; empty likewise
+  std::vector<std::string> columns;             // the header fields, one column each
+  std::vector<std::vector<std::string>> rows;   // one per data line, fields as shown
+};
+
+// The fields of a line: double quotes removed, split at the separator (at commas when it
+// is empty), at most kCsvMaxFields.
+std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view fieldSeparator);
+
+// The leading number of a text as a basic Val() reads it: blanks skipped, then an optional
+// sign, digits, a point and an exponent; 0 when the text does not begin with a number.
+double LeadingNumber(std::string_view text);
+
+// A data field as the viewer shows it: with a decimal comma, every "," becomes "."; a value
+// above 9999900 is replaced by its special code's name.
+std::string ShownCsvField(std::string field, std::string_view decimalSeparator);
+
+// Reads the file into the table. Sets FileBusy while it reads; stops after the current
+// line when CancelRequested is set; clears FileBusy and CancelRequested at the end. A file
+// that cannot be read leaves the table as far as it got, with the fault on the debug output.
+CsvTable ML_Load_CSV(const Runtime& rt, const std::filesystem::path& file);
+
+}  // namespace kelmos

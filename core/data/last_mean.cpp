@@ -1,0 +1,187 @@
+#include "data/last_mean.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include "base/ole_date.h"
+#include "commands/clock_commands.h"
+#include "commands/measure_commands.h"
+#include "data/critical_check.h"
+#include "data/instant_values.h"
+#include "data/status_codes.h"
+#include "link/link.h"
+#include "link/link_from_definitions.h"
+#include "model/modem_record.h"
+#include "model/record_bytes.h"
+#include "model/sensor_record.h"
+#include "model/station_record.h"
+#include "shell/language.h"
+
+namespace kelmos {
+
+namespace {
+
+constexpr std::string_view kProcedure = "MLGETLASTMW";
+constexpr std::string_view kSection = "MLGETLASTMW";
+constexpr std::uint16_t kNoMeanValueYet = 0xFFFF;
+constexpr std::string_view kStatusLabel = "KELMOS Status :";
+constexpr std::string_view kNoStatusBits = "0000000000000000";
+
+// Texts are UTF-8; widths count characters, so a cut never splits one.
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) if (StartsCharacter(c)) ++count;
+  return count;
+}
+
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (StartsCharacter(text[i]) && seen++ == count) return std::string(text.substr(0, i));
+  }
+  return std::string(text);
+}
+
+std::string LeftAligned(std::string_view text, std::size_t width) {
+  std::string cut = FirstCharacters(text, width);
+  cut.append(width - CharacterCount(cut), ' ');
+  return cut;
+}
+
+std::string RightAligned(std::string_view text, std::size_t width) {
+  const std::string cut = FirstCharacters(text, width);
+  return std::string(width - CharacterCount(cut), ' ') + cut;
+}
+
+// The date and time of an interval end, midnight written as 24:00:00 of the day before.
+struct EndOfInterval {
+  std::string date;  // DD.MM.YYYY
+  std::string time;  // HH:NN:SS
+};
+
+EndOfInterval IntervalEndTexts(double t) {
+  CalendarTime c = CalendarFromOle(t);
+  int hour = c.hour;
+  if (c.hour == 0 && c.minute == 0 && c.second == 0) {
+    c = CalendarFromOle(t - 1.0);
+    hour = 24;
+    c.minute = 0;
+    c.second = 0;
+  }
+  char date[32];
+  char time[32];
+  std::snprintf(date, sizeof date, "%02d.%02d.%04d", c.day, c.month, c.year);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", hour, c.minute, c.second);
+  return {date, time};
+}
+
+void AddColumns(std::vector<MeanColumn>& columns, const std::string& header, int decimals, bool extremes) {
+  columns.push_back({header, decimals});
+  if (!extremes) return;
+  columns.push_back({header + " Min.", decimals});
+  columns.push_back({header + " Max.", decimals});
+}
+
+void ShowStop(const Runtime& rt, std::string text) {
+  MessageRequest request;
+  request.text = std::move(text);
+  request.icon = MsgIcon::Stop;
+  rt.ui.ShowMessage(request);
+}
+
+void ShowInformation(const Runtime& rt, std::string text) {
+  MessageRequest request;
+  request.text = std::move(text);
+  request.icon = MsgIcon::Information;
+  rt.ui.ShowMessage(request);
+}
+
+// Steps 4 to 6 on the open link: the text, or empty after a reported failure.
+std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language& language,
+                            const StationRecord& station, const std::vector<MeanColumn>& columns) {
+  if (ML_Check_KELMOS_MsgBox(rt, cs, language) == 0) return {};
+  MeanRecord record;
+  std::size_t valueCount = 0;
+  std::uint16_t statusWord = 0;
+  if (ML_Get_LastMittelwert(rt, cs, record, valueCount, statusWord) != 1) {
+    ShowStop(rt, language.Message(kSection, "msgText_1", "Der Abruf des letzten Mittelwertes schlug fehl!"));
+    return {};
+  }
+  if (ReadU16LE(record.bytes, 0) == kNoMeanValueYet) {
+    ShowInformation(rt, language.Message(kSection, "msgText_2", "Es ist noch kein Mittelwert verfügbar!"));
+    return {};
+  }
+  return LastMeanText(station, columns, record, statusWord);
+}
+
+}  // namespace
+
+std::vector<MeanColumn> MeanColumnTable(RecordStore& store, const StationRecord& station) {
+  std::vector<MeanColumn> columns;
+  const bool extremes = station.StoreExtremes() == 1;
+  for (int channel = 0; channel < kPhysicalChannels; ++channel) {
+    if (!IsAssignedName(station.SensorName(channel))) continue;
+    const SensorRecord sensor = ChannelSensor(store, station, channel);
+    AddColumns(columns, station.LcdName(channel), sensor.Decimals(), extremes);
+  }
+  for (int index = 0; index < kVirtualChannels; ++index) {
+    if (!IsAssignedName(station.VirtualName(index))) continue;
+    AddColumns(columns, station.VirtualShortName(index), station.VirtualDecimals(index), extremes);
+  }
+  return columns;
+}
+
+std::string LastMeanLine(const std::string& label, const std::string& value) {
+  return LeftAligned(label, kLastMeanLabelWidth) + RightAligned(value, kLastMeanValueWidth) + "\r\n";
+}
+
+std::string LastMeanText(const StationRecord& station, const std::vector<MeanColumn>& columns,
+                         const MeanRecord& record, std::uint16_t statusWord) {
+  const double t = ML_ClockDate_MW(record.Stamp(), record.MinuteOfDay(), station.MeanInterval());
+  const EndOfInterval end = IntervalEndTexts(t);
+  std::string text = LastMeanLine("Datum: ", end.date) + LastMeanLine("Zeit: ", end.time);
+  for (std::size_t k = 0; k < columns.size() && k < kMeanRecordValueCapacity; ++k) {
+    int special = 0;
+    text += LastMeanLine(columns[k].header, Value_Format(record.Value(k), columns[k].decimals, special));
+  }
+  text += LeftAligned(kStatusLabel, kLastMeanLabelWidth);
+  text += statusWord == 0 ? std::string(kNoStatusBits)
+                          : Status_Format(statusWord, RainFlagOfOperatingMode(station.OperatingMode()));
+  text += "\r\n";
+  return text;
+}
+
+std::string QueryLastMean(const Runtime& rt, RecordStore& store, const Language& language,
+                          const StationRecord& station, const ModemRecord& modem) {
+  std::string text;
+  try {
+    const std::vector<MeanColumn> columns = MeanColumnTable(store, station);
+    CommSettings cs;
+    InitMLKommunikationsStruktur(rt, cs, station, modem);
+    if (OpenComPort(rt, cs) != cs.Port) {
+      COM_Port_Error(language, rt.ui);
+    } else {
+      rt.flags.LinkBusy = true;
+      rt.flags.CancelRequested = false;
+      try {
+        text = FetchOnOpenLink(rt, cs, language, station, columns);
+      } catch (...) {
+        rt.debug.RuntimeError(std::current_exception(), kProcedure);
+      }
+      CloseComPort(rt, cs);
+      rt.flags.LinkBusy = false;
+      rt.flags.CancelRequested = false;
+    }
+  } catch (...) {
+    rt.debug.RuntimeError(std::current_exception(), kProcedure);
+    rt.flags.LinkBusy = false;
+    rt.flags.CancelRequested = false;
+  }
+  rt.flags.FileBusy = false;
+  return text;
+}
+
+}  // namespace kelmos
