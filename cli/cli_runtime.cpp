@@ -13,9 +13,11 @@ namespace {
 // The flag the signal handler sets; an atomic<bool> is lock-free, so setting it is
 // safe inside a handler.
 std::atomic<bool>* g_cancelFlag = nullptr;
+std::atomic<bool> g_cancelSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void RequestCancel(int) {
+  g_cancelSignalled.store(true);
   if (g_cancelFlag != nullptr) g_cancelFlag->store(true);
 }
 
@@ -31,6 +33,8 @@ void InstallCancelHandler(void (*handler)(int)) {
 }
 
 }  // namespace
+
+bool CancelSignalled() { return g_cancelSignalled.load(); }
 
 void CliFrontEnd::ModemStatusText(const std::string& text) {
   std::fprintf(stderr, "modem: %s\n", text.c_str());

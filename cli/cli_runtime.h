@@ -32,6 +32,10 @@ std::string MessageLines(const std::string& text);
 // Writes a message text to standard error as it stands, ending with a line end.
 void WriteMessage(const std::string& text);
 
+// True once SIGINT or SIGTERM came during this call (the run flag itself is cleared by
+// the procedure that ends on it).
+bool CancelSignalled();
+
 // Build one after changing into the data directory: the serial layer reads its port
 // map from the current directory. While it lives, SIGINT and SIGTERM request a cancel.
 class CliRuntime {

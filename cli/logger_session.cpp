@@ -67,7 +67,7 @@ int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& comma
   flags.CancelRequested = false;
   if (ok) return kExitDone;
   if (cancelled) return kExitCancelled;
-  WriteMessage(command.failureText);
+  if (!command.failureText.empty()) WriteMessage(command.failureText);
   return kExitRefused;
 }
 

@@ -14,7 +14,8 @@ struct LoggerCommand {
   const char* name;  // the procedure name for the run-time error line
   // Runs on the open, woken link; prints its result on success and returns true.
   std::function<bool(const Runtime& rt, CommSettings& cs)> run;
-  // Written to standard error when the command fails (and was not cancelled).
+  // Written to standard error when the command fails (and was not cancelled); empty when
+  // the command has reported its failure itself.
   std::string failureText;
 };
 

@@ -17,6 +17,10 @@
 #include "shell/language.h"
 #include "store/server_settings.h"
 #include "clock_cmd.h"
+#include "config_cmd.h"
+#include "maintenance_cmd.h"
+#include "master.h"
+#include "station_link.h"
 #include "exit_codes.h"
 #include "link_options.h"
 #include "logger_session.h"
@@ -39,12 +43,6 @@ void EnterDataDirectory(const std::string& dir) {
   if (error) throw UsageError("cannot use data directory '" + dir + "': " + error.message());
 }
 
-// Master mode needs the master password's salted hash among the settings; until that
-// setting exists, --master is refused rather than accepted without a check.
-void RefuseMasterMode() {
-  throw UsageError("--master: no master password is configured on this computer, so master mode cannot be turned on");
-}
-
 // A password on the command line is seen by every user of the computer.
 void WarnOfPasswordInOption(const CliOptions& options) {
   if (options.lan && ConnInfoHasPassword(*options.lan))
@@ -63,23 +61,11 @@ void CheckLanguageOption(const CliOptions& options) {
     throw UsageError("--lang: no language '" + *options.language + "'");
 }
 
-// The link of a logger command: built by hand from the link options, or from the current
-// station and modem. Nothing (a message written) when no station can be used.
-std::optional<CommSettings> LinkOf(CliSession& session, const CliOptions& options, bool anyStation) {
-  if (options.link.HasLink()) return BuildCommSettings(options.link);
-  if (!session.Open() || !session.SelectLinkDefinitions()) return std::nullopt;
-  CommSettings cs;
-  InitMLKommunikationsStruktur(session.rt(), cs, session.app().current.station, session.app().current.modem);
-  if (options.link.address) cs.StationAddress = *options.link.address;
-  if (anyStation) cs.StationAddress = 0;
-  return cs;
-}
-
 int RunLoggerCommand(CliRuntime& runtime, const CliOptions& options, const LoggerCommand& command) {
   CliSession session(runtime, options);
   const bool anyStation = options.words[0] == "station-number";
   const auto cs = LinkOf(session, options, anyStation);
-  if (!cs) return session.app().StoreOpen || options.link.HasLink() ? kExitUsage : kExitRefused;
+  if (!cs) return NoLinkExit(session, options);
   return RunOnLogger(runtime, *cs, command);
 }
 
@@ -90,11 +76,22 @@ int Run(const std::vector<std::string>& args) {
     return kExitDone;
   }
   if (options.words.empty()) throw UsageError("no command given");
-  if (options.master) RefuseMasterMode();
   WarnOfPasswordInOption(options);
   if (options.dataDir) EnterDataDirectory(*options.dataDir);
   CheckLanguageOption(options);
+  // The master password is asked in the data directory, whose KELMOS.MST holds it.
+  if (options.master) EnterMasterMode();
   const auto& words = options.words;
+  if (IsMasterPasswordCommand(words)) return RunMasterPasswordCommand(options);
+  if (IsConfigCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    CliSession session(runtime, options);
+    return RunConfigCommand(session, options);
+  }
+  if (IsMaintenanceCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunMaintenanceCommandLine(runtime, options);
+  }
   if (const auto command = FindClockCommand(words)) {
     CliRuntime runtime(options.assumeYes);
     return RunLoggerCommand(runtime, options, *command);

@@ -86,9 +86,11 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--overwrite", "", false, [](CliOptions& o, std::string_view) { o.overwrite = true; }},
       {"--decimal", "", true,
        [](CliOptions& o, std::string_view v) { o.decimal = OneOf("--decimal", v, {"point", "comma"}); }},
-      {"--date", "", true,
-       [](CliOptions& o, std::string_view v) { o.dateOrder = OneOf("--date", v, {"dmy", "mdy"}); }},
+      {"--date", "", true, [](CliOptions& o, std::string_view v) { o.dateOrder = std::string(v); }},
       {"--card-dir", "", true, [](CliOptions& o, std::string_view v) { o.cardDir = NonEmpty("--card-dir", v); }},
+      {"--as", "", true, [](CliOptions& o, std::string_view v) { o.fetchAs = NonEmpty("--as", v); }},
+      {"--article", "", true, [](CliOptions& o, std::string_view v) { o.article = std::string(v); }},
+      {"--comment", "", true, [](CliOptions& o, std::string_view v) { o.comment = std::string(v); }},
   };
   return table;
 }
@@ -97,6 +99,23 @@ const OptionSpec* FindOption(std::string_view name) {
   for (const auto& spec : OptionTable())
     if (name == spec.longName || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
   return nullptr;
+}
+
+bool IsIdentitySet(const std::vector<std::string>& words) {
+  return words.size() >= 2 && words[0] == "identity" && words[1] == "set";
+}
+
+// --serial and --date mean the serial number and the commissioning date for `identity
+// set`, a serial device and the CSV date order everywhere else.
+void AssignCommandMeanings(CliOptions& options) {
+  if (IsIdentitySet(options.words)) {
+    options.identitySerial = std::move(options.link.serialDevice);
+    options.link.serialDevice.reset();
+    options.identityDate = std::move(options.dateOrder);
+    options.dateOrder.reset();
+    return;
+  }
+  if (options.dateOrder) options.dateOrder = OneOf("--date", *options.dateOrder, {"dmy", "mdy"});
 }
 
 }  // namespace
@@ -135,6 +154,7 @@ CliOptions ParseArguments(std::span<const std::string> args) {
       spec->apply(options, args[++i]);
     }
   }
+  AssignCommandMeanings(options);
   return options;
 }
 

@@ -51,6 +51,13 @@ struct CliOptions {
   std::optional<std::string> decimal;   // csv-format --decimal point|comma
   std::optional<std::string> dateOrder; // csv-format --date dmy|mdy
   std::optional<std::string> cardDir;   // use --card-dir DIR
+  std::optional<std::string> fetchAs;   // config fetch --as NAME
+  // identity set --article A --serial S --date 'YYYY-MM-DD HH:MM:SS' --comment C; there
+  // --serial is the serial number and --date the commissioning date.
+  std::optional<std::string> article;
+  std::optional<std::string> identitySerial;
+  std::optional<std::string> identityDate;
+  std::optional<std::string> comment;
 
   std::vector<std::string> words;  // the command and its operands
 };

@@ -41,7 +41,11 @@ CliSession::~CliSession() {
 bool CliSession::Open() {
   if (opened_) return app_.StoreOpen;
   opened_ = true;
-  return OpenSession(rt(), app_, SetupOf(options_), std::filesystem::current_path());
+  // --master is only accepted after the master password matched.
+  app_.MasterMode = options_.master;
+  const bool open = OpenSession(rt(), app_, SetupOf(options_), std::filesystem::current_path());
+  app_.MasterMode = options_.master;
+  return open;
 }
 
 bool CliSession::SelectLinkDefinitions() {

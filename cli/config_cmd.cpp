@@ -1,0 +1,183 @@
+#include "config_cmd.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <unistd.h>
+
+#include "base/cp1252.h"
+#include "data/critical_check.h"
+#include "exit_codes.h"
+#include "model/retrieval.h"
+#include "model/sensor_cache.h"
+#include "model/station_readback.h"
+#include "model/transfer.h"
+#include "model/transfer_support.h"
+#include "recording_front_end.h"
+#include "station_link.h"
+#include "store/tsunami.h"
+
+namespace kelmos::cli {
+
+namespace {
+
+// The station window without a window: its pages hold the chosen station as the window
+// would show it, saving stores the record under its name, and the progress bar is a
+// line on standard error when that is a terminal.
+class CliStationWindow final : public RetrievalWindow {
+ public:
+  CliStationWindow(RecordStore& store, std::string listName, StationRecord pages)
+      : store_(store), listName_(std::move(listName)), pages_(std::move(pages)) {
+    NormaliseAsShown(pages_);
+  }
+  ~CliStationWindow() override { EndProgressLine(); }
+  CliStationWindow(const CliStationWindow&) = delete;
+  CliStationWindow& operator=(const CliStationWindow&) = delete;
+
+  std::string ListName() const override { return listName_; }
+  void ReadStation(StationRecord& station) override {
+    const Bytes name(station.Key().begin(), station.Key().end());
+    station = pages_;
+    std::copy(name.begin(), name.end(), station.bytes.begin());
+  }
+  void SaveStation(const StationRecord& station) override {
+    StationRecord record = station;
+    const std::string key = ToText(record.Key());
+    StationRecord existing = record;
+    int status = kStoreOk;
+    TDS_Station(store_, kOpGetEqual, existing.bytes, key, status);
+    TDS_Station(store_, status == kStoreOk ? kOpUpdate : kOpInsert, record.bytes, key, status);
+  }
+  void ShowStation(StationRecord& station) override {
+    pages_ = station;
+    NormaliseAsShown(pages_);
+  }
+  void TransferStarted(int progressMaximum) override {
+    maximum_ = progressMaximum;
+    started_ = std::chrono::steady_clock::now();
+  }
+  void TransferProgress(int value) override {
+    if (::isatty(STDERR_FILENO) == 0) return;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_).count();
+    std::fprintf(stderr, "\r%3d / %d   %llds ", value, maximum_, static_cast<long long>(seconds));
+    std::fflush(stderr);
+    lineOpen_ = true;
+  }
+  void TransferEnded() override { EndProgressLine(); }
+
+ private:
+  void EndProgressLine() {
+    if (!lineOpen_) return;
+    std::fputc('\n', stderr);
+    lineOpen_ = false;
+  }
+
+  RecordStore& store_;
+  std::string listName_;
+  StationRecord pages_;
+  int maximum_ = 0;
+  std::chrono::steady_clock::time_point started_{};
+  bool lineOpen_ = false;
+};
+
+int ExitOf(TransferOutcome outcome) {
+  if (CancelSignalled()) return kExitCancelled;
+  switch (outcome) {
+    case TransferOutcome::Done: return kExitDone;
+    case TransferOutcome::PortFailed: return kExitNoLink;
+    case TransferOutcome::Failed:
+    case TransferOutcome::NotStarted: return kExitRefused;
+  }
+  return kExitRefused;
+}
+
+// The value after a label in the found-logger message, up to the end of its line.
+std::string ValueAfter(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  if (at == std::string::npos) return {};
+  const auto start = at + label.size();
+  const auto end = text.find_first_of("\r\n", start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+struct Transfer {
+  CliSession& session;
+  RecordingFrontEnd ui;
+  Runtime rt;
+  SensorCache sensors;
+  TransferContext context;
+
+  explicit Transfer(CliSession& s)
+      : session(s),
+        ui(s.rt().ui),
+        rt(WithFrontEnd(s.rt(), ui)),
+        context{rt, s.app().language, sensors, s.app().current.station, s.app().current.modem,
+                [&language = s.app().language](const Runtime& r, CommSettings& cs) {
+                  return ML_Check_KELMOS_MsgBox(r, cs, language);
+                }} {}
+};
+
+int Identify(CliSession& session) {
+  Transfer transfer(session);
+  CliStationWindow window(session.store(), TrimBlanks(session.app().current.station.Name()),
+                          session.app().current.station);
+  const TransferOutcome outcome = IdentifyLogger(transfer.context, window);
+  if (outcome != TransferOutcome::Done || transfer.ui.shown.empty()) return ExitOf(outcome);
+  const Language& language = session.app().language;
+  const std::string& found = transfer.ui.shown.back().text;
+  const std::string number =
+      ValueAfter(found, transfer_support::Text(language, "msgText_21", "Stationsnummer: "));
+  const std::string name = ValueAfter(found, transfer_support::Text(language, "msgText_22", "Stationsname:"));
+  std::printf("StationNumber: %s\nStationName: %s\n", number.c_str(), Cp1252ToUtf8(name).c_str());
+  std::fflush(stdout);
+  return kExitDone;
+}
+
+int Send(CliSession& session) {
+  Transfer transfer(session);
+  Load_All_Sensors(session.store(), transfer.sensors);
+  CliStationWindow window(session.store(), TrimBlanks(session.app().current.station.Name()),
+                          session.app().current.station);
+  return ExitOf(SendConfiguration(transfer.context, window));
+}
+
+// The edited station is the current one, or the one named with --as: its stored
+// definition when there is one, else a new one with the current station's pages.
+int Fetch(CliSession& session, const CliOptions& options) {
+  Transfer transfer(session);
+  std::string listName = TrimBlanks(session.app().current.station.Name());
+  StationRecord pages = session.app().current.station;
+  if (options.fetchAs) {
+    const Bytes name = Utf8ToCp1252(*options.fetchAs);
+    StationRecord probe;
+    if (name.empty() || name.size() > probe.Key().size())
+      throw UsageError("--as: a station name of 1 to 32 characters of Windows-1252");
+    listName = TrimBlanks(ToText(name));
+    probe.SetName(listName);
+    StationRecord stored = probe;
+    int status = kStoreOk;
+    TDS_Station(session.store(), kOpGetEqual, stored.bytes, ToText(probe.Key()), status);
+    if (status == kStoreOk) pages = stored;
+  }
+  CliStationWindow window(session.store(), listName, pages);
+  return ExitOf(RetrieveConfiguration(transfer.context, window, session.store()));
+}
+
+}  // namespace
+
+bool IsConfigCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "config"; }
+
+int RunConfigCommand(CliSession& session, const CliOptions& options) {
+  const auto& words = options.words;
+  if (words.size() != 2 || (words[1] != "send" && words[1] != "fetch" && words[1] != "identify"))
+    throw UsageError("config: expected 'send', 'fetch' or 'identify'");
+  if (options.fetchAs && words[1] != "fetch") throw UsageError("--as belongs to config fetch");
+  RefuseLinkOptions(options, ("config " + words[1]).c_str());
+  if (!session.Open() || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
+  if (words[1] == "identify") return Identify(session);
+  if (words[1] == "send") return Send(session);
+  return Fetch(session, options);
+}
+
+}  // namespace kelmos::cli

@@ -1,0 +1,176 @@
+#include "maintenance_cmd.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "base/cp1252.h"
+#include "commands/clock_commands.h"
+#include "commands/config_commands.h"
+#include "commands/critical_error.h"
+#include "data/critical_check.h"
+#include "data/status_codes.h"
+#include "date_text.h"
+#include "exit_codes.h"
+#include "logger_session.h"
+#include "recording_front_end.h"
+#include "session.h"
+#include "shell/maintenance.h"
+#include "station_link.h"
+
+namespace kelmos::cli {
+
+namespace {
+
+const char* const kIdentitySetText = "Die ID Daten des KELMOS wurde erfolgreich eingestellt!\r\n";
+const char* const kIdentityNotSetText = "Die ID Daten des KELMOS konnte nicht eingestellt werden!\r\n";
+const char* const kIdentityNotReadText = "Die ID Daten des KELMOS konnte nicht abgerufen werden!\r\n";
+
+void PrintLine(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+void RequireNoOperands(std::span<const std::string> words, std::size_t count) {
+  if (words.size() != count) throw UsageError(words[0] + " takes no operands");
+}
+
+// reboot, factory-reset, clear-card: the dialog's run on the current station and modem.
+int RunDialogCommand(CliRuntime& runtime, const CliOptions& options, MaintenanceCommand command) {
+  RefuseLinkOptions(options, options.words[0].c_str());
+  CliSession session(runtime, options);
+  if (!session.Open() || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
+  RecordingFrontEnd ui(session.rt().ui);
+  const Runtime rt = WithFrontEnd(session.rt(), ui);
+  const MaintenanceOutcome outcome = RunMaintenanceCommand(rt, session.app().language, session.app().current, command);
+  if (outcome.result == 1) return kExitDone;
+  if (CancelSignalled()) return kExitCancelled;
+  if (ui.Showed(ComPortErrorText(session.app().language))) return kExitNoLink;
+  return kExitRefused;
+}
+
+// Runs a logger command on the link of the call (station or link options).
+int RunOnCallLink(CliRuntime& runtime, const CliOptions& options, const LoggerCommand& command) {
+  CliSession session(runtime, options);
+  const auto cs = LinkOf(session, options, false);
+  if (!cs) return NoLinkExit(session, options);
+  return RunOnLogger(runtime, *cs, command);
+}
+
+// The logger checked as the identity dialog does: no critical error, then addressed by
+// its own station number when it tells it.
+bool CheckAndAddress(const Runtime& rt, CommSettings& cs, const Language& language) {
+  if (ML_Check_KELMOS_MsgBox(rt, cs, language) != 1) return false;
+  std::uint16_t number = 0;
+  if (ML_Get_StationsNummer(rt, cs, number) == 1) cs.StationAddress = number;
+  return true;
+}
+
+int IdentityGet(CliRuntime& runtime, const CliOptions& options, const Language& language) {
+  const LoggerCommand command{
+      "MLIDENTITAET_CMDREQUEST_BN_CLICKED",
+      [&language](const Runtime& rt, CommSettings& cs) {
+        if (!CheckAndAddress(rt, cs, language)) return false;
+        CfgIdentity record;
+        if (ML_Get_Identitat(rt, cs, record.bytes) != 1) {
+          WriteMessage(kIdentityNotReadText);
+          return false;
+        }
+        PrintLine("Article: " + Cp1252ToUtf8(TrimBlanks(record.TypeIdentifier())));
+        PrintLine("Serial: " + Cp1252ToUtf8(TrimBlanks(record.SerialNumber())));
+        PrintLine("Commissioned: " + FormatDateTime(record.FirmwareDate()));
+        PrintLine("Comment: " + Cp1252ToUtf8(TrimBlanks(ReadZeroText(record.bytes, kIdentityComment,
+                                                                     kIdentityCommentWidth))));
+        return true;
+      },
+      ""};
+  return RunOnCallLink(runtime, options, command);
+}
+
+// The identity form of `identity set`, checked as the dialog checks it.
+IdentityForm IdentityFormOf(const CliOptions& options, double& commissioned) {
+  if (!options.article || !options.identitySerial || !options.identityDate)
+    throw UsageError("identity set needs --article A --serial S --date 'YYYY-MM-DD HH:MM:SS'");
+  IdentityForm form;
+  form.article = -1;
+  for (std::size_t i = 0; i < kIdentityArticleNumbers.size(); ++i)
+    if (*options.article == kIdentityArticleNumbers[i]) form.article = static_cast<int>(i);
+  if (form.article < 0)
+    throw UsageError("--article: expected 00.48213.100000, 00.48213.500000 or 00.48213.600000");
+  form.serialNumber = TrimBlanks(*options.identitySerial);
+  if (form.serialNumber.size() > 12) throw UsageError("--serial: at most 12 characters");
+  form.comment = TrimBlanks(options.comment.value_or(""));
+  if (form.comment.size() > 89) throw UsageError("--comment: at most 89 characters");
+  const std::string& text = *options.identityDate;
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
+    throw UsageError("--date: expected 'YYYY-MM-DD HH:MM:SS', got '" + text + "'");
+  // Day, month, year, hour, minute, second, as the dialog's six fields.
+  form.dateFields = {text.substr(8, 2), text.substr(5, 2), text.substr(0, 4),
+                     text.substr(11, 2), text.substr(14, 2), text.substr(17, 2)};
+  if (CheckIdentityDate(form.dateFields, commissioned) != IdentityField::None)
+    throw UsageError("--date: no such date and time: '" + text + "'");
+  return form;
+}
+
+int IdentitySet(CliRuntime& runtime, const CliOptions& options, const Language& language) {
+  if (!options.master) throw UsageError("identity set needs master mode (--master)");
+  double commissioned = 0;
+  const IdentityForm form = IdentityFormOf(options, commissioned);
+  CfgIdentity record = BuildIdentityRecord(form, commissioned);
+  // The texts are converted to the logger's code page.
+  record.SetSerialNumber(ToText(Utf8ToCp1252(form.serialNumber)));
+  WriteZeroText(record.bytes, kIdentityComment, kIdentityCommentWidth, ToText(Utf8ToCp1252(form.comment)));
+  const LoggerCommand command{
+      "MLIDENTITAET_CMDID_BN_CLICKED",
+      [&language, record](const Runtime& rt, CommSettings& cs) {
+        if (!CheckAndAddress(rt, cs, language)) return false;
+        if (ML_Set_Identitat(rt, cs, record.bytes) != 1) {
+          WriteMessage(kIdentityNotSetText);
+          return false;
+        }
+        WriteMessage(kIdentitySetText);
+        return true;
+      },
+      ""};
+  return RunOnCallLink(runtime, options, command);
+}
+
+// Prints the text of the logger's critical error; done only when it reports none.
+int CriticalError(CliRuntime& runtime, const CliOptions& options, const Language& language) {
+  const LoggerCommand command{"MLCRITICALERROR",
+                              [&language](const Runtime& rt, CommSettings& cs) {
+                                const int number = ML_Get_Critical_Error(rt, cs);
+                                PrintLine(Error_Format(number, language));
+                                return number == kNoCriticalError;
+                              },
+                              ""};
+  return RunOnCallLink(runtime, options, command);
+}
+
+}  // namespace
+
+bool IsMaintenanceCommand(std::span<const std::string> words) {
+  if (words.empty()) return false;
+  const std::string& w = words[0];
+  return w == "reboot" || w == "factory-reset" || w == "clear-card" || w == "identity" || w == "critical-error";
+}
+
+int RunMaintenanceCommandLine(CliRuntime& runtime, const CliOptions& options) {
+  const auto words = std::span<const std::string>(options.words);
+  const std::string& w = words[0];
+  if (w == "identity") {
+    if (words.size() != 2 || (words[1] != "get" && words[1] != "set"))
+      throw UsageError("identity: expected 'get' or 'set'");
+    const Language language = CallLanguage(options, runtime.rt().debug);
+    return words[1] == "get" ? IdentityGet(runtime, options, language) : IdentitySet(runtime, options, language);
+  }
+  RequireNoOperands(words, 1);
+  if (w == "critical-error") {
+    const Language language = CallLanguage(options, runtime.rt().debug);
+    return CriticalError(runtime, options, language);
+  }
+  if (w == "reboot") return RunDialogCommand(runtime, options, MaintenanceCommand::Restart);
+  if (w == "factory-reset") return RunDialogCommand(runtime, options, MaintenanceCommand::FactoryReset);
+  return RunDialogCommand(runtime, options, MaintenanceCommand::ClearCard);
+}
+
+}  // namespace kelmos::cli

@@ -1,0 +1,15 @@
+#pragma once
+// The maintenance commands: reboot, factory-reset, clear-card (on the current station,
+// as the maintenance dialogs run them), identity get/set and critical-error.
+#include <span>
+#include <string>
+
+#include "cli_runtime.h"
+#include "options.h"
+
+namespace kelmos::cli {
+
+bool IsMaintenanceCommand(std::span<const std::string> words);
+int RunMaintenanceCommandLine(CliRuntime& runtime, const CliOptions& options);
+
+}  // namespace kelmos::cli
