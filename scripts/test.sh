@@ -45,6 +45,6 @@ for harness in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "$work"
   [[ -d "$corpus" ]] && cp -n "$corpus"/* "$work"/ 2>/dev/null || true
   echo "-- $name: ${FUZZ_SECONDS}s"
-  "$harness" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 3
+  "$harness" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$work/" "$work" 2>&1 | tail -n 3
 done
 echo "== all tests passed"

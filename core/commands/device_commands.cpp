@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "commands/clock_commands.h"
+#include "base/cp1252.h"
 #include "commands/config_commands.h"
 
 namespace kelmos {
@@ -38,11 +39,12 @@ class DoubledTimeout {
   int saved_;
 };
 
-// The zero-terminated name field, trimmed of blanks at both ends.
+// The zero-terminated name field, trimmed of blanks at both ends, as UTF-8 (the logger
+// keeps it in Windows-1252, the program compares and shows UTF-8).
 std::string StationName(ByteView record) {
   const ByteView field = record.subspan(kCfgStationNameOffset, kCfgStationNameField);
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return TrimBlanks(std::string(field.begin(), end));
+  return Cp1252ToUtf8(TrimBlanks(std::string(field.begin(), end)));
 }
 
 }  // namespace

@@ -54,9 +54,11 @@ std::string CutToChars(std::string_view utf8, std::size_t maxChars) {
 
 std::string FileTextAsUtf8(std::string_view raw) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (raw.substr(0, kBom.size()) == kBom) return std::string(raw.substr(kBom.size()));
-  if (IsValidUtf8(raw)) return std::string(raw);
-  return Cp1252ToUtf8(raw);
+  // A byte order mark announces UTF-8, but only a text that really is UTF-8 is taken as
+  // such: a damaged one is read as Windows-1252, so every value returned is valid UTF-8.
+  const std::string_view body = raw.substr(0, kBom.size()) == kBom ? raw.substr(kBom.size()) : raw;
+  if (IsValidUtf8(body)) return std::string(body);
+  return Cp1252ToUtf8(body);
 }
 
 using Section = std::map<std::string, std::string>;  // lower-cased key -> value

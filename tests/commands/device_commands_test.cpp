@@ -111,12 +111,12 @@ TEST(SetIdentitat, RefusedRecordIsNotFollowedByARestart) {
 }
 
 // A station record: time 39887.5 (F64 00 00 00 00 F0 79 E3 40), number 42, a name with
-// blanks around it, then garbage after its NUL.
+// blanks around it and an "Ö" in Windows-1252 (D6), then garbage after its NUL.
 Bytes StationRecordReply(std::size_t length) {
   Bytes record(length, 0x41);
   const Bytes head = FromHex("00 00 00 00 F0 79 E3 40 2A 00");
   std::copy(head.begin(), head.end(), record.begin());
-  const std::string name = "  WETTER OST  ";
+  const std::string name = "  WETTER \xD6ST  ";
   std::copy(name.begin(), name.end(), record.begin() + 10);
   record[10 + name.size()] = 0x00;
   return record;
@@ -136,7 +136,7 @@ TEST(StationsInfo, WakesTheLoggerOnItsOwnCopyOfTheSettings) {
 
   EXPECT_EQ(ML_Get_StationsInfo(t.rt, cs, name, number, time), 1);
 
-  EXPECT_EQ(name, "WETTER OST");
+  EXPECT_EQ(name, "WETTER \xC3\x96ST");  // UTF-8, as the program compares names
   EXPECT_EQ(number, 42);
   EXPECT_EQ(time, 39887.5);
   // Eight NULs at 19200 baud, then the station record request after the 500 ms pause.

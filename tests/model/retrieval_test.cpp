@@ -114,7 +114,6 @@ std::string ExistsQuestion(std::string_view name) {
 class RetrievalTest : public ::testing::Test {
  protected:
   RetrievalTest() {
-    workDir_ = std::filesystem::temp_directory_path() / ("kelmos-retrieval-" + std::to_string(::getpid()));
     std::filesystem::create_directories(workDir_);
     TDS_SetFileNames(store_);
     int mode = 0, error = 0;
@@ -218,7 +217,10 @@ class RetrievalTest : public ::testing::Test {
   }
 
   test::ScriptedRuntime r_;
-  std::filesystem::path workDir_;
+  // Set here, not in the constructor body: the store, the language and the context below
+  // keep copies of it.
+  std::filesystem::path workDir_ =
+      std::filesystem::temp_directory_path() / ("kelmos-retrieval-" + std::to_string(::getpid()));
   test::MemoryStoreClient client_;
   RecordStore store_{r_.rt, client_, false, workDir_.string(), false};
   sim::LoggerCore logger_{r_.base.clock, r_.base.debug, sim::StationIdentity{static_cast<std::uint16_t>(kStationNumber), "Werk", 0.0}};

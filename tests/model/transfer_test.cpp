@@ -88,7 +88,6 @@ const std::string kBaud = Crlf({"Sie haben die Baudrate an KELMOS verändert!", 
 class TransferTest : public ::testing::Test {
  protected:
   TransferTest() {
-    workDir_ = std::filesystem::temp_directory_path() / ("kelmos-transfer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(workDir_);
     sensors_.Append(Sensor("Temperatur", 1, 0));
     sensors_.Append(Sensor("Feuchte", 1, 0));
@@ -158,7 +157,9 @@ class TransferTest : public ::testing::Test {
 
   using ReceivedCommand = sim::ReceivedCommand;
   test::ScriptedRuntime r_;
-  std::filesystem::path workDir_;
+  // Set here, not in the constructor body: the language and the context below keep copies.
+  std::filesystem::path workDir_ =
+      std::filesystem::temp_directory_path() / ("kelmos-transfer-" + std::to_string(::getpid()));
   sim::LoggerCore logger_{r_.base.clock, r_.base.debug, sim::StationIdentity{kStationNumber, "Werk", 0.0}};
   sim::LoggerChannel channel_{logger_};
   SensorCache sensors_;

@@ -108,6 +108,13 @@ TEST_F(IniRead, Utf8FileIsReadAsUtf8WithOrWithoutMark) {
   EXPECT_EQ(Read("S", "A"), "\xC2\xB1 5V");
 }
 
+TEST_F(IniRead, FileWithMarkButDamagedUtf8IsReadAsWindows1252) {
+  // The mark promises UTF-8, but FF never occurs in UTF-8: the rest is taken as code page
+  // 1252, where FF is "ÿ" and E4 is "ä", so the value is still valid UTF-8.
+  Write("\xEF\xBB\xBF[S]\nA=Gr\xE4\xFF\n");
+  EXPECT_EQ(Read("S", "A"), "Gr\xC3\xA4\xC3\xBF");
+}
+
 TEST_F(IniRead, CutCountsCharactersNotBytesInUtf8) {
   // 1100 two-byte characters: 1023 of them survive, none is split.
   std::string value;
