@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 434> kKeys{{
+constexpr std::array<LanguageKey, 436> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -180,6 +180,8 @@ constexpr std::array<LanguageKey, 434> kKeys{{
     {"MLEXPORT", "Title_SEN", C},
 
     {"MLGETLASTMW", "Title", C},
+    {"MLGETLASTMW", "msgText_1", M},
+    {"MLGETLASTMW", "msgText_2", M},
 
     {"MLIMPORT", "Title_STAT", C},
     {"MLIMPORT", "Title_SEN", C},

@@ -77,11 +77,28 @@ TEST(LanguageKeyRegistry, HoldsTheVocabularyKeysAndNoDuplicates) {
   EXPECT_EQ(FindLanguageKey("MLSTATION", "msgText_24"), nullptr);
 }
 
-// Every .Caption("S", "k" / .LangText("S", "k" / .Message("S", "k" call with literal
-// arguments in the sources reads a registered key of the right kind that the English file
-// holds.
+// The text of a constant such as `constexpr std::string_view kSection = "MLMAIN";`, defined
+// in the file itself or in one of the project headers it includes.
+std::string ConstantText(const std::string& fileText, const std::string& name) {
+  const std::regex definition("\\b" + name + R"re(\s*(?:\[\])?\s*=\s*"([^"]+)")re");
+  std::smatch match;
+  if (std::regex_search(fileText, match, definition)) return match[1].str();
+  const std::regex include(R"re(#include\s+"([^"]+)")re");
+  for (std::sregex_iterator it(fileText.begin(), fileText.end(), include), end; it != end; ++it) {
+    const fs::path header = fs::path(KELMOS_SOURCE_DIR) / "core" / (*it)[1].str();
+    if (!fs::is_regular_file(header)) continue;
+    const std::string headerText = ReadAll(header);
+    if (std::regex_search(headerText, match, definition)) return match[1].str();
+  }
+  return {};
+}
+
+// Every .Caption / .LangText / .Message call whose section is a literal or a file-local
+// constant (kSection ...) and whose key is a literal reads a registered key of the right
+// kind that the English file holds.
 TEST(LanguageKeyRegistry, LiteralLookupsInTheSourcesAreRegistered) {
-  const std::regex call(R"re((?:\.|->)(Caption|LangText|Message)\(\s*"([^"]+)"\s*,\s*"([^"]*)")re");
+  const std::regex call(
+      R"re((?:\.|->)(Caption|LangText|Message)\(\s*(?:"([^"]+)"|(k[A-Za-z0-9_]*))\s*,\s*"([^"]*)")re");
   int calls = 0;
   for (const char* folder : {"core", "cli", "gui"}) {
     const fs::path root = fs::path(KELMOS_SOURCE_DIR) / folder;
@@ -93,8 +110,11 @@ TEST(LanguageKeyRegistry, LiteralLookupsInTheSourcesAreRegistered) {
       for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
         ++calls;
         const std::string where = item.path().string() + ": " + (*it)[0].str();
-        const LanguageKey* entry = FindLanguageKey((*it)[2].str(), (*it)[3].str());
-        ASSERT_NE(entry, nullptr) << where;
+        const std::string section = (*it)[2].matched ? (*it)[2].str() : ConstantText(text, (*it)[3].str());
+        ASSERT_FALSE(section.empty()) << where << " (section constant not found in the file)";
+        const LanguageKey* entry = FindLanguageKey(section, (*it)[4].str());
+        EXPECT_NE(entry, nullptr) << where << " [" << section << "]";
+        if (entry == nullptr) continue;
         const auto expectedKind =
             (*it)[1].str() == "Caption" ? LanguageTextKind::Caption : LanguageTextKind::Message;
         EXPECT_EQ(entry->kind, expectedKind) << where;
