@@ -43,21 +43,24 @@ std::optional<Bytes> LoggerCore::Answer(const SnapFrame& request) {
   // very command changes the address for the next one.
   const std::uint16_t source = state_.address;
   const std::uint64_t count = ++commandCount_;
+  // A refusal is an acknowledgement: only a command that asks for one can be refused. A query
+  // on a refusal count is answered as usual (the PC takes any reply to a query as its data).
+  const bool refused = Falls(faults_.nakEvery, count) && request.Ack == kAckRequest;
   Reply reply{kAckNegative, {}};
   try {
     if (!request.Data.empty()) {
       commands_.push_back(ReceivedCommand{request.Data[0], request.Data});
       if (onCommand) onCommand(commands_.back());
     }
-    if (!Falls(faults_.nakEvery, count)) reply = Execute(request);
+    if (!refused) reply = Execute(request);
     if (reply.stateChanged && onStateChanged) onStateChanged(state_);
   } catch (...) {
     debug_.RuntimeError(std::current_exception(), "Sim_Answer");
     reply = Reply{kAckNegative, {}};
   }
-  if (Falls(faults_.dropEvery, count) && !Falls(faults_.nakEvery, count)) return std::nullopt;
+  if (Falls(faults_.dropEvery, count) && !refused) return std::nullopt;
   Bytes frame = BuildReplyFrame(source, request.Source, reply.ack, reply.data);
-  if (Falls(faults_.corruptEvery, count) && !Falls(faults_.nakEvery, count) && !Falls(faults_.dropEvery, count)) {
+  if (Falls(faults_.corruptEvery, count) && !refused && !Falls(faults_.dropEvery, count)) {
     frame.back() = static_cast<std::uint8_t>(frame.back() ^ 0xFF);
   }
   return frame;

@@ -228,5 +228,22 @@ TEST_F(SimFaultTest, NakDropAndCorruptByCommandCount) {
   EXPECT_EQ(channel.Replies(), 5U);
 }
 
+TEST_F(SimFaultTest, OnlyCommandsThatAskForAnAcknowledgementAreRefused) {
+  FaultPlan faults;
+  faults.nakEvery = 1;  // every command
+  LoggerCore logger(clock_, debug_, {}, 0.0, faults);
+  LoggerChannel channel(logger);
+  // The query "get precipitation record" asks for no acknowledgement: answered with its record.
+  const std::vector<Bytes> replies = channel.Feed(Build_SNAP(kPcAddress, 1, kAckNone, kEdmChecksum, Bytes{12}));
+  ASSERT_EQ(replies.size(), 1U);
+  Bytes buffer = replies[0];
+  SnapFrame frame;
+  ASSERT_EQ(Decode_SNAP_Record(buffer, frame), 1);
+  EXPECT_EQ(frame.Ack, kAckNone);
+  EXPECT_GE(frame.Data.size(), 99U);
+  // A command that asks for one is refused.
+  EXPECT_EQ(SetPrecipitation(channel, 10), std::vector<Bytes>{FromHex(kAck3)});
+}
+
 }  // namespace
 }  // namespace kelmos::sim
