@@ -12,7 +12,6 @@
 #include "model/sensor_cache.h"
 #include "model/station_readback.h"
 #include "model/transfer.h"
-#include "model/transfer_support.h"
 #include "recording_front_end.h"
 #include "station_link.h"
 #include "store/tsunami.h"
@@ -92,15 +91,6 @@ int ExitOf(TransferOutcome outcome) {
   return kExitRefused;
 }
 
-// The value after a label in the found-logger message, up to the end of its line.
-std::string ValueAfter(const std::string& text, const std::string& label) {
-  const auto at = text.find(label);
-  if (at == std::string::npos) return {};
-  const auto start = at + label.size();
-  const auto end = text.find_first_of("\r\n", start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 struct Transfer {
   CliSession& session;
   RecordingFrontEnd ui;
@@ -122,14 +112,10 @@ int Identify(CliSession& session) {
   Transfer transfer(session);
   CliStationWindow window(session.store(), TrimBlanks(session.app().current.station.Name()),
                           session.app().current.station);
-  const TransferOutcome outcome = IdentifyLogger(transfer.context, window);
-  if (outcome != TransferOutcome::Done || transfer.ui.shown.empty()) return ExitOf(outcome);
-  const Language& language = session.app().language;
-  const std::string& found = transfer.ui.shown.back().text;
-  const std::string number =
-      ValueAfter(found, transfer_support::Text(language, "msgText_21", "Stationsnummer: "));
-  const std::string name = ValueAfter(found, transfer_support::Text(language, "msgText_22", "Stationsname:"));
-  std::printf("StationNumber: %s\nStationName: %s\n", number.c_str(), Cp1252ToUtf8(name).c_str());
+  LoggerIdentification found;
+  const TransferOutcome outcome = IdentifyLogger(transfer.context, window, &found);
+  if (outcome != TransferOutcome::Done) return ExitOf(outcome);
+  std::printf("StationNumber: %04d\nStationName: %s\n", found.stationNumber, TrimBlanks(found.stationName).c_str());
   std::fflush(stdout);
   return kExitDone;
 }

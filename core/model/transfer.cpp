@@ -248,7 +248,7 @@ TransferOutcome SendConfiguration(TransferContext& context, StationWindow& windo
   }
 }
 
-TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window) {
+TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window, LoggerIdentification* found) {
   if (window.busy) return TransferOutcome::NotStarted;
   BusyScope busy(window);
   try {
@@ -284,6 +284,7 @@ TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window) 
                              Text(language, "msgText_22", kFoundName) + logger.station.StationName() +
                              std::string(kCrLf);
     Show(rt, text, MsgIcon::Information);
+    if (found != nullptr) *found = {logger.station.StationNumber(), logger.station.StationName()};
     return TransferOutcome::Done;
   } catch (...) {
     context.rt.debug.RuntimeError(std::current_exception(), "MLSTATION_CMDID_BN_CLICKED");

@@ -78,7 +78,15 @@ inline constexpr std::uint32_t kCloseDelayMs = 2000;
 
 // "CFG senden".
 TransferOutcome SendConfiguration(TransferContext& context, StationWindow& window);
-// "ID ?": shows the number and name of whatever logger answers; changes no record.
-TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window);
+// What "ID ?" found: the logger's station number and name (UTF-8).
+struct LoggerIdentification {
+  int stationNumber = 0;
+  std::string stationName;
+};
+
+// "ID ?": shows the number and name of whatever logger answers; changes no record. When
+// found is given, it receives them too (for front ends that print rather than show).
+TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window,
+                               LoggerIdentification* found = nullptr);
 
 }  // namespace kelmos

@@ -292,9 +292,12 @@ TEST_F(TransferTest, PortThatDoesNotOpenEndsWithThePortMessageOnly) {
 TEST_F(TransferTest, IdentifyShowsNumberAndNameOfAnyLogger) {
   const StationRecord before = current_;
   window_.form.SetStationNumber(1234);
-  EXPECT_EQ(IdentifyLogger(context_, window_), TransferOutcome::Done);
+  LoggerIdentification found;
+  EXPECT_EQ(IdentifyLogger(context_, window_, &found), TransferOutcome::Done);
   EXPECT_EQ(Texts(), (std::vector<std::string>{Crlf({"Es wurde folgende KELMOS Station gefunden:",
                                                      "Stationsnummer: 0007", "Stationsname:Werk"})}));
+  EXPECT_EQ(found.stationNumber, 7);
+  EXPECT_EQ(found.stationName, "Werk");
   EXPECT_EQ(window_.maxima.back(), 50);
   EXPECT_EQ(window_.progress, (std::vector<int>{0, 25, 50}));
   EXPECT_TRUE(current_ == before);
