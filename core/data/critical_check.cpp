@@ -7,6 +7,7 @@
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/critical_error.h"
+#include "data/date_mask.h"
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "link/link_from_definitions.h"
@@ -24,17 +25,7 @@ constexpr std::size_t kSeparatorWidth = 96;
 
 // "  DD.MM.YYYY   HH:NN" with midnight written as 24:00 of the day before, as the status
 // list shows the end of an averaging interval.
-std::string StatusListTime(double date) {
-  CalendarTime t = CalendarFromOle(date);
-  int hour = t.hour;
-  if (t.hour == 0 && t.minute == 0 && t.second == 0) {
-    t = CalendarFromOle(date - 1.0);
-    hour = 24;
-  }
-  char text[48];
-  std::snprintf(text, sizeof text, "  %02d.%02d.%04d   %02d:%02d", t.day, t.month, t.year, hour, t.minute);
-  return text;
-}
+std::string StatusListTime(double date) { return FormatDateMask24(date, "  DD.MM.YYYY   HH:NN"); }
 
 std::string DownloadSeparator() {
   return "\r\n" + std::string(kSeparatorWidth, '-') + "\r\n\r\n";

@@ -6,6 +6,7 @@
 
 #include "base/ole_date.h"
 #include "commands/measure_commands.h"
+#include "data/date_mask.h"
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "link/timing.h"
@@ -21,13 +22,7 @@ namespace {
 constexpr std::string_view kProcedure = "Do_MomentanWert";
 constexpr int kInputsPerModule = 12;
 
-std::string LoggerClockText(const ClockRecord& clock) {
-  const CalendarTime t = CalendarFromOle(clock.ToDate());
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d.%02d.%04d    %02d.%02d.%02d", t.day, t.month, t.year, t.hour, t.minute,
-                t.second);
-  return text;
-}
+std::string LoggerClockText(const ClockRecord& clock) { return FormatDateMask(clock.ToDate(), "DD.MM.YYYY    HH.NN.SS"); }
 
 InstantRow LabelledRow(int gridRow, std::string sensor, std::string unit, int decimals) {
   InstantRow row;

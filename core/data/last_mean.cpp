@@ -8,6 +8,7 @@
 #include "commands/clock_commands.h"
 #include "commands/measure_commands.h"
 #include "data/critical_check.h"
+#include "data/date_mask.h"
 #include "data/instant_values.h"
 #include "data/status_codes.h"
 #include "link/link.h"
@@ -62,21 +63,7 @@ struct EndOfInterval {
   std::string time;  // HH:NN:SS
 };
 
-EndOfInterval IntervalEndTexts(double t) {
-  CalendarTime c = CalendarFromOle(t);
-  int hour = c.hour;
-  if (c.hour == 0 && c.minute == 0 && c.second == 0) {
-    c = CalendarFromOle(t - 1.0);
-    hour = 24;
-    c.minute = 0;
-    c.second = 0;
-  }
-  char date[32];
-  char time[32];
-  std::snprintf(date, sizeof date, "%02d.%02d.%04d", c.day, c.month, c.year);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", hour, c.minute, c.second);
-  return {date, time};
-}
+EndOfInterval IntervalEndTexts(double t) { return {FormatDateMask24(t, "DD.MM.YYYY"), FormatDateMask24(t, "HH:NN:SS")}; }
 
 void AddColumns(std::vector<MeanColumn>& columns, const std::string& header, int decimals, bool extremes) {
   columns.push_back({header, decimals});
