@@ -21,9 +21,6 @@ namespace kelmos::cli {
 
 namespace {
 
-const char* const kIdentitySetText = "Die ID Daten des KELMOS wurde erfolgreich eingestellt!\r\n";
-const char* const kIdentityNotSetText = "Die ID Daten des KELMOS konnte nicht eingestellt werden!\r\n";
-const char* const kIdentityNotReadText = "Die ID Daten des KELMOS konnte nicht abgerufen werden!\r\n";
 
 void PrintLine(const std::string& text) {
   std::printf("%s\n", text.c_str());
@@ -56,34 +53,40 @@ int RunOnCallLink(CliRuntime& runtime, const CliOptions& options, const LoggerCo
   return RunOnLogger(runtime, *cs, command);
 }
 
-// The logger checked as the identity dialog does: no critical error, then addressed by
-// its own station number when it tells it.
-bool CheckAndAddress(const Runtime& rt, CommSettings& cs, const Language& language) {
-  if (ML_Check_KELMOS_MsgBox(rt, cs, language) != 1) return false;
-  std::uint16_t number = 0;
-  if (ML_Get_StationsNummer(rt, cs, number) == 1) cs.StationAddress = number;
-  return true;
+// Runs the identity dialog's fetch or send on the link of the call (station or link
+// options); its messages reach standard error through the front end.
+template <typename Action>
+int RunIdentity(CliRuntime& runtime, const CliOptions& options, IdentityForm& form, Action action) {
+  CliSession session(runtime, options);
+  form.link = LinkOf(session, options, false);
+  if (!form.link) return NoLinkExit(session, options);
+  RecordingFrontEnd ui(session.rt().ui);
+  const Runtime rt = WithFrontEnd(session.rt(), ui);
+  if (action(rt, session.app().language).result == 1) return kExitDone;
+  if (CancelSignalled()) return kExitCancelled;
+  if (ui.Showed(ComPortErrorText(session.app().language))) return kExitNoLink;
+  return kExitRefused;
 }
 
-int IdentityGet(CliRuntime& runtime, const CliOptions& options, const Language& language) {
-  const LoggerCommand command{
-      "MLIDENTITAET_CMDREQUEST_BN_CLICKED",
-      [&language](const Runtime& rt, CommSettings& cs) {
-        if (!CheckAndAddress(rt, cs, language)) return false;
-        CfgIdentity record;
-        if (ML_Get_Identitat(rt, cs, record.bytes) != 1) {
-          WriteMessage(kIdentityNotReadText);
-          return false;
-        }
-        PrintLine("Article: " + Cp1252ToUtf8(TrimBlanks(record.TypeIdentifier())));
-        PrintLine("Serial: " + Cp1252ToUtf8(TrimBlanks(record.SerialNumber())));
-        PrintLine("Commissioned: " + FormatDateTime(record.FirmwareDate()));
-        PrintLine("Comment: " + Cp1252ToUtf8(TrimBlanks(ReadZeroText(record.bytes, kIdentityComment,
-                                                                     kIdentityCommentWidth))));
-        return true;
-      },
-      ""};
-  return RunOnCallLink(runtime, options, command);
+std::string CommissionedText(const IdentityForm& form) {
+  const auto& f = form.dateFields;  // day, month, year, hour, minute, second
+  const auto at = [&f](IdentityField field) { return f[static_cast<std::size_t>(field)]; };
+  return at(IdentityField::Year) + "-" + at(IdentityField::Month) + "-" + at(IdentityField::Day) + " " +
+         at(IdentityField::Hour) + ":" + at(IdentityField::Minute) + ":" + at(IdentityField::Second);
+}
+
+int IdentityGet(CliRuntime& runtime, const CliOptions& options) {
+  IdentityForm form;
+  const int exit = RunIdentity(runtime, options, form, [&form](const Runtime& rt, const Language& language) {
+    return MLIDENTITAET_FetchIdentity(rt, language, form);
+  });
+  if (exit != kExitDone) return exit;
+  const bool known = form.article >= 0 && form.article < static_cast<int>(kIdentityArticleNumbers.size());
+  PrintLine("Article: " + (known ? std::string(kIdentityArticleNumbers[static_cast<std::size_t>(form.article)]) : ""));
+  PrintLine("Serial: " + TrimBlanks(form.serialNumber));
+  PrintLine("Commissioned: " + CommissionedText(form));
+  PrintLine("Comment: " + TrimBlanks(form.comment));
+  return kExitDone;
 }
 
 // The identity form of `identity set`, checked as the dialog checks it.
@@ -111,27 +114,13 @@ IdentityForm IdentityFormOf(const CliOptions& options, double& commissioned) {
   return form;
 }
 
-int IdentitySet(CliRuntime& runtime, const CliOptions& options, const Language& language) {
+int IdentitySet(CliRuntime& runtime, const CliOptions& options) {
   if (!options.master) throw UsageError("identity set needs master mode (--master)");
   double commissioned = 0;
-  const IdentityForm form = IdentityFormOf(options, commissioned);
-  CfgIdentity record = BuildIdentityRecord(form, commissioned);
-  // The texts are converted to the logger's code page.
-  record.SetSerialNumber(ToText(Utf8ToCp1252(form.serialNumber)));
-  WriteZeroText(record.bytes, kIdentityComment, kIdentityCommentWidth, ToText(Utf8ToCp1252(form.comment)));
-  const LoggerCommand command{
-      "MLIDENTITAET_CMDID_BN_CLICKED",
-      [&language, record](const Runtime& rt, CommSettings& cs) {
-        if (!CheckAndAddress(rt, cs, language)) return false;
-        if (ML_Set_Identitat(rt, cs, record.bytes) != 1) {
-          WriteMessage(kIdentityNotSetText);
-          return false;
-        }
-        WriteMessage(kIdentitySetText);
-        return true;
-      },
-      ""};
-  return RunOnCallLink(runtime, options, command);
+  IdentityForm form = IdentityFormOf(options, commissioned);
+  return RunIdentity(runtime, options, form, [&form](const Runtime& rt, const Language& language) {
+    return MLIDENTITAET_SendIdentity(rt, language, form);
+  });
 }
 
 // Prints the text of the logger's critical error; done only when it reports none.
@@ -161,7 +150,7 @@ int RunMaintenanceCommandLine(CliRuntime& runtime, const CliOptions& options) {
     if (words.size() != 2 || (words[1] != "get" && words[1] != "set"))
       throw UsageError("identity: expected 'get' or 'set'");
     const Language language = CallLanguage(options, runtime.rt().debug);
-    return words[1] == "get" ? IdentityGet(runtime, options, language) : IdentitySet(runtime, options, language);
+    return words[1] == "get" ? IdentityGet(runtime, options) : IdentitySet(runtime, options);
   }
   RequireNoOperands(words, 1);
   if (w == "critical-error") {

@@ -6,6 +6,7 @@
 // message goes through rt.ui.ShowMessage.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,9 @@ struct IdentityForm {
   std::string comment;
   int comPort = 1;
   int baud = 19200;
+  // A link prepared by the caller (the command line's link options or station); when empty,
+  // the dialog's own link on comPort and baud (IdentityCommSettings).
+  std::optional<CommSettings> link;
 };
 
 // The fields of a date as the dialog shows them: day, month, hour, minute and second

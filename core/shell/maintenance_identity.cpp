@@ -149,7 +149,7 @@ IdentityOutcome MLIDENTITAET_SendIdentity(const Runtime& rt, const Language& lan
     double commissioned = 0.0;
     outcome.focus = CheckIdentityDate(form.dateFields, commissioned);
     if (outcome.focus != IdentityField::None) return outcome;
-    CommSettings cs = IdentityCommSettings(form.comPort, form.baud);
+    CommSettings cs = form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud);
     const CfgIdentity record = BuildIdentityRecord(form, commissioned);
     if (!OpenOrReport(rt, language, cs)) return outcome;
     const BusyLink busy(rt, cs);
@@ -174,7 +174,7 @@ IdentityOutcome MLIDENTITAET_FetchIdentity(const Runtime& rt, const Language& la
     form.serialNumber.clear();
     form.comment.clear();
     form.article = -1;
-    CommSettings cs = IdentityCommSettings(form.comPort, form.baud);
+    CommSettings cs = form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud);
     if (!OpenOrReport(rt, language, cs)) return outcome;
     const BusyLink busy(rt, cs);
     if (!LoggerReady(rt, language, cs)) return outcome;

@@ -123,7 +123,7 @@ TEST_F(MaintenanceAgainstSimulator, CriticalErrorOfAHealthyLoggerIsExit0) {
 TEST_F(MaintenanceAgainstSimulator, IdentitySetNeedsTheMasterPasswordAndIsReadBack) {
   StartWith({});
   const std::vector<std::string> set{"identity", "set", "--article", "00.48213.600000", "--serial", "SN-4711",
-                                     "--date", "2023-04-30 13:14:15", "--comment", "Dach Nord"};
+                                     "--date", "2023-04-30 13:14:15", "--comment", "Dach Süd-Ost"};
   EXPECT_EQ(Kelmos(set).exitCode, 2);
   const RunResult wrong = Kelmos([&] { auto a = set; a.insert(a.begin(), "--master"); return a; }(), "WRONGPASS");
   EXPECT_EQ(wrong.exitCode, 2);
@@ -145,7 +145,7 @@ TEST_F(MaintenanceAgainstSimulator, IdentitySetNeedsTheMasterPasswordAndIsReadBa
 
   const RunResult get = Kelmos({"identity", "get"});
   ASSERT_EQ(get.exitCode, 0) << get.err;
-  EXPECT_EQ(get.out, "Article: 00.48213.600000\nSerial: SN-4711\nCommissioned: 2023-04-30 13:14:15\nComment: Dach Nord\n");
+  EXPECT_EQ(get.out, "Article: 00.48213.600000\nSerial: SN-4711\nCommissioned: 2023-04-30 13:14:15\nComment: Dach Süd-Ost\n");
 }
 
 TEST_F(MaintenanceAgainstSimulator, IdentityGetOfTheFactoryImage) {
