@@ -9,11 +9,6 @@
 
 namespace kelmos::cli {
 
-const char* const kPortErrorText =
-    "Die angwählte Schnittstelle kann nicht göffnet werden.\r\n"
-    "Sie ist entweder nicht vorhanden, oder bereits durch eine \r\n"
-    "andere Anwendung geöffnet!\r\n";
-
 const char* const kNoAnswerText = "KELMOS antwortet nicht!\r\n";
 
 namespace {
@@ -48,13 +43,13 @@ void CloseLink(const Runtime& rt, CommSettings& cs) {
 
 }  // namespace
 
-int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command) {
+int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language) {
   const Runtime& rt = runtime.rt();
   RunFlags& flags = runtime.flags();
   if (!OpenLink(rt, cs)) {
     // Ctrl-C during a slow connect ends the same way as a cancelled command.
     if (flags.CancelRequested.exchange(false)) return kExitCancelled;
-    WriteMessage(kPortErrorText);
+    WriteMessage(ComPortErrorText(language));
     return kExitNoLink;
   }
   flags.LinkBusy = true;

@@ -7,6 +7,7 @@
 
 #include "cli_runtime.h"
 #include "link/comm_settings.h"
+#include "shell/language.h"
 
 namespace kelmos::cli {
 
@@ -19,11 +20,10 @@ struct LoggerCommand {
   std::string failureText;
 };
 
-// The port message of a link that cannot be opened.
-extern const char* const kPortErrorText;
 // A logger that did not answer.
 extern const char* const kNoAnswerText;
 
-int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command);
+// The port message of a link that cannot be opened comes in the call's language.
+int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language);
 
 }  // namespace kelmos::cli

@@ -66,7 +66,7 @@ int RunLoggerCommand(CliRuntime& runtime, const CliOptions& options, const Logge
   const bool anyStation = options.words[0] == "station-number";
   const auto cs = LinkOf(session, options, anyStation);
   if (!cs) return NoLinkExit(session, options);
-  return RunOnLogger(runtime, *cs, command);
+  return RunOnLogger(runtime, *cs, command, session.MessageLanguage());
 }
 
 int Run(const std::vector<std::string>& args) {

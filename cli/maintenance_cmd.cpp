@@ -50,7 +50,7 @@ int RunOnCallLink(CliRuntime& runtime, const CliOptions& options, const LoggerCo
   CliSession session(runtime, options);
   const auto cs = LinkOf(session, options, false);
   if (!cs) return NoLinkExit(session, options);
-  return RunOnLogger(runtime, *cs, command);
+  return RunOnLogger(runtime, *cs, command, session.MessageLanguage());
 }
 
 // Runs the identity dialog's fetch or send on the link of the call (station or link

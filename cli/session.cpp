@@ -34,6 +34,12 @@ SessionSetup SetupOf(const CliOptions& options) {
 CliSession::CliSession(CliRuntime& runtime, const CliOptions& options)
     : runtime_(runtime), options_(options), app_(std::filesystem::current_path(), SourceLanguageDirectory()) {}
 
+const Language& CliSession::MessageLanguage() {
+  if (!opened_ && !languageChosen_) ChooseSessionLanguage(rt(), app_, options_.language);
+  languageChosen_ = true;
+  return app_.language;
+}
+
 CliSession::~CliSession() {
   if (opened_) CloseSession(app_);
 }

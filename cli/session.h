@@ -30,11 +30,16 @@ class CliSession {
   // workstation. False, with a message, when no station is chosen or it is not stored.
   bool SelectLinkDefinitions();
 
+  // The language of this call's messages (the stored choice or --lang), also when the
+  // store is never opened.
+  const Language& MessageLanguage();
+
  private:
   CliRuntime& runtime_;
   const CliOptions& options_;
   AppState app_;
   bool opened_ = false;
+  bool languageChosen_ = false;
 };
 
 }  // namespace kelmos::cli

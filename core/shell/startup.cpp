@@ -110,4 +110,8 @@ void CloseSession(AppState& app) {
   app.StoreOpen = false;
 }
 
+void ChooseSessionLanguage(const Runtime& rt, AppState& app, const std::optional<std::string>& language) {
+  ChooseLanguage(rt, app, language);
+}
+
 }  // namespace kelmos

@@ -63,4 +63,8 @@ bool OpenSession(const Runtime& rt, AppState& app, const SessionSetup& setup,
 // Closes the record files (and the server connection).
 void CloseSession(AppState& app);
 
+// The language of the session alone, for a run that needs no record store: the stored
+// choice, or the language given for this run (nothing stored).
+void ChooseSessionLanguage(const Runtime& rt, AppState& app, const std::optional<std::string>& language);
+
 }  // namespace kelmos

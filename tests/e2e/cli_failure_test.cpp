@@ -100,6 +100,14 @@ TEST_F(CliWithoutLogger, LinkThatCannotBeOpenedShowsThePortMessage) {
   }
 }
 
+TEST_F(CliWithoutLogger, PortMessageComesInTheLanguageOfTheCall) {
+  const RunResult r = RunProgram(Argv({"--lang", "ENGLISH", "--tcp", "127.0.0.1:1", "clock", "get"}));
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  // The English file's text, its "|" written as CR LF.
+  EXPECT_NE(r.err.find("The selected serial port cannot be opened.\r\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Schnittstelle"), std::string::npos) << r.err;
+}
+
 // A TCP port server that accepts the connection and never says a word.
 class SilentListener {
  public:
