@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "link/snap_codec.h"
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 namespace kelmos::test {
 namespace {

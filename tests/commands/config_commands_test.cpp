@@ -7,7 +7,7 @@
 
 #include "link/snap_codec.h"
 #include "request_reader.h"
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 namespace kelmos::test {
 namespace {

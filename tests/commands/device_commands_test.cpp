@@ -6,7 +6,7 @@
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
 #include "link/snap_codec.h"
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 namespace kelmos::test {
 namespace {

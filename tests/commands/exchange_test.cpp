@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/snap_codec.h"
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 namespace kelmos::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "base/ole_date.h"
 #include "commands/measure_commands.h"
 #include "link/snap_codec.h"
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 namespace kelmos::test {
 namespace {

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "base/ole_date.h"
-#include "commands/scripted_logger.h"
+#include "support/scripted_logger.h"
 #include "data/mean_csv.h"
 #include "data/status_codes.h"
 #include "link/snap_codec.h"

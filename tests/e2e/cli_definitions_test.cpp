@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e_env.h"
-#include "store/pg_test_server.h"
+#include "support/pg_test_server.h"
 
 namespace kelmos::e2e {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store/pg_store_client.h"
-#include "store/pg_test_server.h"
+#include "support/pg_test_server.h"
 
 namespace kelmos {
 namespace {

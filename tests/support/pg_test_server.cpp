@@ -1,4 +1,4 @@
-#include "store/pg_test_server.h"
+#include "support/pg_test_server.h"
 
 #include <unistd.h>
 

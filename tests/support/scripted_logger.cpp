@@ -1,4 +1,4 @@
-#include "scripted_logger.h"
+#include "support/scripted_logger.h"
 
 #include <gtest/gtest.h>
 
