@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql libserialport-dev libssl-dev
+  qt6-base-dev libgl-dev fonts-dejavu-core
 )
 
 missing=()
