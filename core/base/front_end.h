@@ -1,6 +1,7 @@
 #pragma once
 // What the core asks of the window (or command line) it runs under. Each front end
 // implements this; tests use a recording one.
+#include <optional>
 #include <string>
 
 namespace kelmos {
@@ -27,6 +28,17 @@ struct MessageRequest {
   MsgAnswer defaultAnswer = MsgAnswer::Ok;
 };
 
+// A file dialog of the program. The filter is written as the program writes it:
+// "KELMOS files (*.CSV)|*.CSV" (description, bar, pattern; pairs separated by bars).
+struct FileRequest {
+  std::string title;
+  std::string filter;
+  std::string defaultExtension;  // without the dot, added when the chosen name has none
+  std::string proposedName;      // shown in the dialog at first
+  bool save = true;              // a save dialog (else an open dialog: the file must exist)
+  bool overwritePrompt = true;   // a save dialog asks before an existing file is replaced
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -43,6 +55,12 @@ class FrontEnd {
   // ask, a question is answered with its default: No for Yes/No, Cancel for Ok/Cancel.
   virtual MsgAnswer ShowMessage(const MessageRequest& request) { return DefaultAnswer(request); }
 
+  // Runs a file dialog; nothing when it was cancelled. Without a user to ask, the proposed
+  // name is taken.
+  virtual std::optional<std::string> ChooseFile(const FileRequest& request) {
+    if (request.proposedName.empty()) return std::nullopt;
+    return request.proposedName;
+  }
   // The main window's label that names the current station, with its colours.
   virtual void SetCurrentStationLabel(const std::string& /*text*/, Rgb /*foreground*/, Rgb /*background*/) {}
 
