@@ -83,6 +83,26 @@ TEST_F(MaintenanceAgainstSimulator, RebootFactoryResetAndCardEraseReachTheLogger
   }
 }
 
+TEST_F(MaintenanceAgainstSimulator, MessagesComeInTheLanguageOfTheCall) {
+  StartWith({});
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;  // from lang/ENGLISH.INI
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--lang", "ENGLISH", "reboot"}, "KELMOS has been restarted!"},
+           {{"--lang", "ENGLISH", "clear-card", "--yes"}, "The KELMOS CF card has been cleared!"},
+           {{"--lang", "ENGLISH", "factory-reset"}, "Do you really want to reset KELMOS to its factory settings?"},
+       }) {
+    const RunResult r = Kelmos(c.args);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args[2] << ": " << r.err;
+    EXPECT_EQ(r.err.find("KELMOS wurde"), std::string::npos) << r.err;
+  }
+  const RunResult healthy = Kelmos({"--lang", "ENGLISH", "critical-error"});
+  EXPECT_EQ(healthy.exitCode, 0) << healthy.err << healthy.out;
+  EXPECT_EQ(healthy.out, "KELMOS: there is no critical error.\n");
+}
+
 TEST_F(MaintenanceAgainstSimulator, ConfirmationAnsweredNoSendsNothing) {
   StartWith({});
   for (const char* command : {"clear-card", "factory-reset"}) {
