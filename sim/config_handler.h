@@ -14,6 +14,7 @@ struct CommandOutcome {
   std::uint8_t ack = 0;  // the reply's ACK field
   Bytes data;
   bool stateChanged = false;
+  bool exactLength = false;  // the reply travels in its exact length, never padded
 };
 
 // The outcome of a configuration or control command, or nothing when the message's code

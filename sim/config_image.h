@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "commands/config_sizes.h"
+#include "mean_state.h"
 #include "station_record.h"
 
 namespace kelmos::sim {
@@ -27,6 +28,7 @@ struct LoggerState {
   std::uint16_t address = 1;       // the station number the logger answers to
   std::uint8_t criticalError = 0;  // 0: none
   bool card = true;
+  MeanDataState mean;              // stored mean values, status words, card problems
 
   bool operator==(const LoggerState&) const = default;
 };

@@ -59,7 +59,8 @@ std::optional<Bytes> LoggerCore::Answer(const SnapFrame& request) {
     reply = Reply{kAckNegative, {}};
   }
   if (Falls(faults_.dropEvery, count) && !refused) return std::nullopt;
-  Bytes frame = BuildReplyFrame(source, request.Source, reply.ack, reply.data);
+  Bytes frame = reply.exactLength ? BuildExactReplyFrame(source, request.Source, reply.ack, reply.data)
+                                  : BuildReplyFrame(source, request.Source, reply.ack, reply.data);
   if (Falls(faults_.corruptEvery, count) && !refused && !Falls(faults_.dropEvery, count)) {
     frame.back() = static_cast<std::uint8_t>(frame.back() ^ 0xFF);
   }
@@ -71,6 +72,9 @@ LoggerCore::Reply LoggerCore::Execute(const SnapFrame& request) {
   if (message.empty()) return Reply{kAckNegative, {}};
   if (auto outcome = HandleConfigCommand(state_, factory_, message, request.Ack)) {
     return Reply{outcome->ack, std::move(outcome->data), outcome->stateChanged};
+  }
+  if (auto outcome = means_.Handle(state_, ClockNow(), message, request.Ack)) {
+    return Reply{outcome->ack, std::move(outcome->data), false, outcome->exactLength};
   }
   switch (message[0]) {
     case kCmdGetClock:

@@ -12,6 +12,7 @@
 #include "config_image.h"
 #include "fault_plan.h"
 #include "link/snap_codec.h"
+#include "mean_handler.h"
 #include "request_reader.h"
 #include "station_record.h"
 
@@ -59,6 +60,7 @@ class LoggerCore {
     std::uint8_t ack = kAckNone;
     Bytes data;
     bool stateChanged = false;
+    bool exactLength = false;
   };
   Reply Execute(const SnapFrame& request);
   Reply SetClock(ByteView message, std::uint8_t requestAck);
@@ -72,6 +74,7 @@ class LoggerCore {
   FaultPlan faults_;
   std::uint64_t commandCount_ = 0;
   std::vector<ReceivedCommand> commands_;
+  MeanHandler means_;
 };
 
 // One receiving channel of the logger (a TCP connection, a serial line): its own

@@ -20,9 +20,6 @@
 
 namespace kelmos::sim {
 
-// A point in time in whole minutes since 30 December 1899 00:00 (the OLE date epoch).
-using MeanMinute = std::int64_t;
-
 inline constexpr int kMinutesPerDay = 1440;
 inline constexpr std::size_t kMeanRecordOverhead = 9;  // stamp 4, minute 2, status 2, check 1
 inline constexpr std::uint16_t kNoMeanYetWord = 0xFFFF;
