@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "commands/config_sizes.h"
 #include "mean_state.h"
+#include "rain_card.h"
 #include "station_record.h"
 
 namespace kelmos::sim {
@@ -29,6 +30,7 @@ struct LoggerState {
   std::uint8_t criticalError = 0;  // 0: none
   bool card = true;
   MeanDataState mean;              // stored mean values, status words, card problems
+  RainCard rain;                   // the precipitation event files on the card
 
   bool operator==(const LoggerState&) const = default;
 };

@@ -73,6 +73,7 @@ LoggerCore::Reply LoggerCore::Execute(const SnapFrame& request) {
   if (auto outcome = HandleConfigCommand(state_, factory_, message, request.Ack)) {
     return Reply{outcome->ack, std::move(outcome->data), outcome->stateChanged};
   }
+  if (auto outcome = events_.Handle(state_, message, request.Ack)) return Reply{outcome->ack, std::move(outcome->data)};
   if (auto outcome = means_.Handle(state_, ClockNow(), message, request.Ack)) {
     return Reply{outcome->ack, std::move(outcome->data), false, outcome->exactLength};
   }

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/diagnostics.h"
 #include "config_image.h"
+#include "event_handler.h"
 #include "fault_plan.h"
 #include "link/snap_codec.h"
 #include "mean_handler.h"
@@ -75,6 +76,7 @@ class LoggerCore {
   std::uint64_t commandCount_ = 0;
   std::vector<ReceivedCommand> commands_;
   MeanHandler means_;
+  EventHandler events_;
 };
 
 // One receiving channel of the logger (a TCP connection, a serial line): its own

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/file_replace.h"
+#include "rain_card.h"
 
 namespace kelmos::sim {
 
@@ -100,6 +101,7 @@ std::string FormatStateFile(const LoggerState& state) {
   for (std::size_t i = 0; i < c.channels.size(); ++i) line("channel." + std::to_string(i + 1), c.channels[i]);
   for (std::size_t i = 0; i < c.virtuals.size(); ++i) line("virtual." + std::to_string(i + 1), c.virtuals[i]);
   for (std::size_t i = 0; i < c.modules.size(); ++i) line("module." + std::to_string(i + 1), c.modules[i]);
+  out << FormatRainKeys(state.rain);
   out << FormatMeanData(state.mean);
   return out.str();
 }
@@ -124,6 +126,8 @@ std::string ParseStateFile(const std::string& text, LoggerState& state) {
       error = SetScalar(parsed, key, value);
     } else if (const auto slot = slots.find(key); slot != slots.end()) {
       error = SetRecord(slot->second, key, value);
+    } else if (IsRainKey(key)) {
+      error = SetRainKey(parsed.rain, key, value);
     } else if (IsMeanDataKey(key)) {
       error = SetMeanDataKey(parsed.mean, key, value);
     } else {
