@@ -1,0 +1,92 @@
+#pragma once
+// What a form test needs: a working directory of its own (the program works in its current
+// directory), a Runtime whose front end records messages and the station label, and an
+// AppState with a record store in memory.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/memory_store_client.h"
+#include "base/clock.h"
+#include "base/runtime.h"
+#include "link/posix_serial.h"
+#include "link/posix_tcp.h"
+#include "shell/app_state.h"
+#include "store/record_store.h"
+
+namespace kelmos::guitest {
+
+class RecordingUi final : public FrontEnd {
+ public:
+  struct Label {
+    std::string text;
+    Rgb foreground, background;
+  };
+  MsgAnswer ShowMessage(const MessageRequest& request) override {
+    messages.push_back(request);
+    return DefaultAnswer(request);
+  }
+  void SetCurrentStationLabel(const std::string& text, Rgb foreground, Rgb background) override {
+    labels.push_back({text, foreground, background});
+  }
+  std::vector<MessageRequest> messages;
+  std::vector<Label> labels;
+};
+
+// Closes a modal dialog that a failed check left open, so the test never waits on it.
+inline void RejectModalDialog() {
+  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+}
+
+struct GuiTestEnv {
+  GuiTestEnv() : previous(QDir::currentPath()) { QDir::setCurrent(temp.path()); }
+  ~GuiTestEnv() { QDir::setCurrent(previous); }
+  GuiTestEnv(const GuiTestEnv&) = delete;
+  GuiTestEnv& operator=(const GuiTestEnv&) = delete;
+
+  std::filesystem::path Dir() const { return temp.path().toStdString(); }
+
+  // Opens the three record files of an in-memory store.
+  test::MemoryStoreClient& OpenStore() {
+    auto client = std::make_unique<test::MemoryStoreClient>();
+    test::MemoryStoreClient& ref = *client;
+    app.storeClient = std::move(client);
+    app.store = std::make_unique<RecordStore>(rt, ref, false, Dir().string(), false);
+    TDS_SetFileNames(*app.store);
+    int mode = 0, error = 0;
+    TDS_OpenClose(*app.store, mode, error);
+    app.StoreOpen = error == 0;
+    return ref;
+  }
+
+  std::string ReadFile(const char* name) const {
+    std::ifstream in(Dir() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteFile(const char* name, const std::string& bytes) const {
+    std::ofstream out(Dir() / name, std::ios::binary);
+    out << bytes;
+  }
+
+  QTemporaryDir temp;
+  QString previous;
+  SystemClock clock;
+  RecordingUi ui;
+  RunFlags flags;
+  std::vector<std::string> debugLines;
+  DebugOutput debug{[this](std::string_view line) { debugLines.emplace_back(line); }};
+  PosixSerialOpener serial{Dir()};
+  PosixTcpConnector tcp;
+  Runtime rt{clock, ui, flags, debug, serial, tcp};
+  AppState app{Dir(), std::filesystem::path{}};
+};
+
+}  // namespace kelmos::guitest
