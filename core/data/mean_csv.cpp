@@ -19,7 +19,7 @@ namespace {
 constexpr int kMaxRoundingDecimals = 18;
 constexpr int kSignificantDigits = 15;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The decimals of a channel's sensor, looked up by the 32-byte name field as stored.
 int SensorDecimals(RecordStore& store, const StationRecord& station, int channel) {
@@ -93,9 +93,14 @@ std::string MeanStationLine(const StationRecord& station) {
 
 std::string MeanHeaderLine(const std::vector<MeanColumn>& columns, const CsvSettings& csv,
                            const Language& language) {
+  return MeanHeaderLine(language.LangText("MLMITTELWERT", "msgText_5", "Datum"),
+                        language.LangText("MLMITTELWERT", "msgText_6", "Zeit"), columns, csv);
+}
+
+std::string MeanHeaderLine(std::string_view dateHeader, std::string_view timeHeader,
+                           const std::vector<MeanColumn>& columns, const CsvSettings& csv) {
   const char separator = csv.FieldSeparator();
-  std::string line = Quoted(language.LangText("MLMITTELWERT", "msgText_5", "Datum")) + separator +
-                     Quoted(language.LangText("MLMITTELWERT", "msgText_6", "Zeit"));
+  std::string line = Quoted(dateHeader) + separator + Quoted(timeHeader);
   for (const MeanColumn& column : columns) line += separator + Quoted(column.header);
   return line;
 }

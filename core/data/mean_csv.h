@@ -3,6 +3,7 @@
 // table it comes from, and one line per mean-value record.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/csv_settings.h"
@@ -31,6 +32,9 @@ std::string MeanStationLine(const StationRecord& station);
 // column headers, each in double quotes, separated by the field separator.
 std::string MeanHeaderLine(const std::vector<MeanColumn>& columns, const CsvSettings& csv,
                            const Language& language);
+// The same with the date and time headers given, for windows with texts of their own.
+std::string MeanHeaderLine(std::string_view dateHeader, std::string_view timeHeader,
+                           const std::vector<MeanColumn>& columns, const CsvSettings& csv);
 
 // A value rounded to its decimals (half to even, at most 18) as the shortest text of up
 // to 15 significant digits: no trailing zeros or point, no "0" before the point (.5,

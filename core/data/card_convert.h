@@ -1,0 +1,46 @@
+#pragma once
+// The conversion half of the card reading: the card's .KMH and .REW files, in name order,
+// streamed record by record into one CSV file each. Used by ML_Lese_CF.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/card_reader.h"
+#include "data/mean_csv.h"
+
+namespace kelmos {
+
+class CardConverter {
+ public:
+  // folder: the card's KELMOS folder. result collects the counts and faults.
+  CardConverter(CardReadContext& context, std::filesystem::path folder, CardReadResult& result)
+      : c_(context), folder_(std::move(folder)), result_(result) {}
+
+  // Step "mean values": every .KMH file into the mean-value CSV file, with the columns
+  // and header of the current station.
+  void MeanValues(const std::vector<MeanColumn>& columns, const std::string& headerLine);
+  // Step "precipitation events": every .REW file into the event CSV file.
+  void Events(const std::string& headerLine);
+
+ private:
+  class Output;
+  // The file name after the save dialog: the chosen one, stored in the workstation
+  // settings, or the former one when the dialog was cancelled.
+  std::filesystem::path ChooseOutput(WorkstationFile which);
+  // Calls convert for every file of the mask, in name order, pass by pass.
+  template <typename Convert>
+  void EachFile(std::string_view mask, const Convert& convert);
+  void MeanFile(const std::filesystem::path& file, const std::vector<MeanColumn>& columns, Output& out);
+  void EventFile(const std::filesystem::path& file, Output& out);
+  // After each record: the last time in the message field, window messages let through;
+  // false when the cancel request stops the conversion.
+  bool AfterRecord();
+
+  CardReadContext& c_;
+  std::filesystem::path folder_;
+  CardReadResult& result_;
+  double lastTime_ = 0;
+  int statusCounter_ = 0;
+};
+
+}  // namespace kelmos
