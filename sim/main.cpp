@@ -92,6 +92,7 @@ int Serve(const kelmos::sim::SimOptions& options) {
   std::ofstream log;
   if (!options.logFile.empty()) OpenCommandLog(logger, options.logFile, log);
   sim::ServeLoop loop(logger, std::chrono::milliseconds(options.replyDelayMs));
+  loop.SetLineSpeed(options.baud);
   if (options.tcpPort) {
     sim::TcpListener listener = sim::ListenOnLoopback(*options.tcpPort);
     std::cout << "tcp 127.0.0.1:" << listener.port << std::endl;

@@ -37,7 +37,7 @@ void ServeLoop::CollectPollFds(std::vector<pollfd>& fds, TimePoint now) const {
   if (listener_ && !client_.Valid()) fds.push_back({listener_->fd.Get(), POLLIN, 0});
   for (const Endpoint* end : {&clientEnd_, &ptyEnd_}) {
     if (end->fd < 0) continue;
-    const bool due = !end->out.empty() && end->out.front().due <= now;
+    const bool due = !end->out.empty() && end->out.front().due <= now && end->pace.Allowance(now) > 0;
     fds.push_back({end->fd, WantedEvents(due), 0});
   }
 }
@@ -45,8 +45,10 @@ void ServeLoop::CollectPollFds(std::vector<pollfd>& fds, TimePoint now) const {
 int ServeLoop::TimeoutMs(TimePoint now) const {
   int timeout = -1;
   for (const Endpoint* end : {&clientEnd_, &ptyEnd_}) {
-    if (end->fd < 0 || end->out.empty() || end->out.front().due <= now) continue;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(end->out.front().due - now).count();
+    if (end->fd < 0 || end->out.empty()) continue;
+    const TimePoint next = std::max(end->out.front().due, end->pace.NextByteAt(now));
+    if (next <= now) continue;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
     const int ms = static_cast<int>(std::min<long long>(wait, 60'000));
     timeout = timeout < 0 ? ms : std::min(timeout, ms);
   }
@@ -114,8 +116,11 @@ bool ServeLoop::ReadFrom(Endpoint& end) {
 bool ServeLoop::FlushDue(Endpoint& end, TimePoint now) {
   while (!end.out.empty() && end.out.front().due <= now) {
     PendingReply& head = end.out.front();
-    const ssize_t n = WriteSome(end.fd, end.isSocket, head.bytes.data() + head.sent, head.bytes.size() - head.sent);
+    const std::size_t allowed = std::min(head.bytes.size() - head.sent, end.pace.Allowance(now));
+    if (allowed == 0) return true;  // the line is busy: poll wakes us when it is free
+    const ssize_t n = WriteSome(end.fd, end.isSocket, head.bytes.data() + head.sent, allowed);
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    end.pace.Sent(static_cast<std::size_t>(n), now);
     head.sent += static_cast<std::size_t>(n);
     if (head.sent < head.bytes.size()) return true;  // the rest when the fd is writable again
     end.out.pop_front();

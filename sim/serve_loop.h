@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "line_pace.h"
 #include "logger_core.h"
 #include "pty_door.h"
 #include "tcp_door.h"
@@ -22,6 +23,8 @@ class ServeLoop {
   ServeLoop(LoggerCore& logger, std::chrono::milliseconds replyDelay);
   void AddTcp(TcpListener listener) { listener_ = std::move(listener); }
   void AddPty(PtyLine line);
+  // Replies leave no faster than a serial line of this speed carries them (0: unpaced).
+  void SetLineSpeed(std::uint32_t baud) { clientEnd_.pace = ptyEnd_.pace = LinePace(baud); }
   // Serves until stop is set. Signals blocked in the caller are let through only while
   // waiting in poll (waitMask), so a stop request is never missed.
   void Run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask);
@@ -39,6 +42,7 @@ class ServeLoop {
     bool isSocket = false;
     LoggerChannel channel;
     std::deque<PendingReply> out;
+    LinePace pace;
   };
 
   void CollectPollFds(std::vector<pollfd>& fds, TimePoint now) const;

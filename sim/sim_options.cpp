@@ -65,6 +65,12 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          if (ms) o.replyDelayMs = *ms;
          return ms.has_value();
        }},
+      {"--baud",
+       [](SimOptions& o, const std::string& v) {
+         const auto baud = ParseNumber<std::uint32_t>(v);
+         if (baud && *baud >= 300 && *baud <= 4'000'000) o.baud = *baud;
+         return baud && *baud >= 300 && *baud <= 4'000'000;
+       }},
       {"--state", Text(&SimOptions::stateFile)},
       {"--log", Text(&SimOptions::logFile)},
       {"--critical-error",

@@ -16,6 +16,7 @@ struct SimOptions {
   std::string name = "KELMOS-SIM";
   double clockOffsetSeconds = 0.0;
   std::uint32_t replyDelayMs = 0;
+  std::uint32_t baud = 0;                     // 0: replies leave unpaced
   std::string stateFile;                      // empty: no state file
   std::string logFile;                        // empty: no command log
   FaultPlan faults;
@@ -33,7 +34,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
 
 inline constexpr const char* kSimUsage =
     "usage: kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] [--clock-offset SECONDS]\n"
-    "                  [--reply-delay MS] [--state FILE] [--log FILE] [--no-card] [--critical-error N]\n"
+    "                  [--reply-delay MS] [--baud N] [--state FILE] [--log FILE] [--no-card] [--critical-error N]\n"
     "                  [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]";
 
 inline constexpr const char* kSimHelp =
@@ -46,6 +47,7 @@ inline constexpr const char* kSimHelp =
     "  --name NAME           factory station name (default KELMOS-SIM)\n"
     "  --clock-offset S      logger clock = PC clock + S seconds\n"
     "  --reply-delay MS      send every reply MS milliseconds late\n"
+    "  --baud N              send replies no faster than a serial line of N baud (10 bits a byte)\n"
     "  --state FILE          load the logger's state from FILE (created when missing) and save it\n"
     "                        after every change; a malformed file is refused (exit 2)\n"
     "  --log FILE            append one line per received command: code=N message=HEX\n"

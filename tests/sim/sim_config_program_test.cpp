@@ -133,7 +133,7 @@ TEST(SimHelp, ListsEveryOption) {
   const auto result = test::RunProcess(test::BuiltProgram("sim/kelmos-sim"), {"--help"});
   EXPECT_EQ(result.exitCode, 0);
   for (const char* option : {"--state FILE", "--log FILE", "--no-card", "--critical-error N", "--drop-every N",
-                             "--nak-every N", "--corrupt-every N", "--close-after N", "--reply-delay MS"}) {
+                             "--nak-every N", "--corrupt-every N", "--close-after N", "--reply-delay MS", "--baud N"}) {
     EXPECT_NE(result.out.find(option), std::string::npos) << option;
   }
 }
