@@ -91,6 +91,11 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--as", "", true, [](CliOptions& o, std::string_view v) { o.fetchAs = NonEmpty("--as", v); }},
       {"--article", "", true, [](CliOptions& o, std::string_view v) { o.article = std::string(v); }},
       {"--comment", "", true, [](CliOptions& o, std::string_view v) { o.comment = std::string(v); }},
+      {"--from", "", true, [](CliOptions& o, std::string_view v) { o.from = NonEmpty("--from", v); }},
+      {"--to", "", true, [](CliOptions& o, std::string_view v) { o.to = NonEmpty("--to", v); }},
+      {"--output", "-o", true, [](CliOptions& o, std::string_view v) { o.output = NonEmpty("--output", v); }},
+      {"--count", "", true, [](CliOptions& o, std::string_view v) { o.count = ParseInt("--count", v, 1, 1000000); }},
+      {"--clear", "", false, [](CliOptions& o, std::string_view) { o.clear = true; }},
   };
   return table;
 }

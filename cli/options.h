@@ -58,6 +58,12 @@ struct CliOptions {
   std::optional<std::string> identitySerial;
   std::optional<std::string> identityDate;
   std::optional<std::string> comment;
+  // Downloads: mean/rain --from, --to, -o FILE; instant --count N; status --clear.
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+  std::optional<std::string> output;
+  std::optional<int> count;
+  bool clear = false;
 
   std::vector<std::string> words;  // the command and its operands
 };
