@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "gui_test_env.h"
@@ -58,11 +57,7 @@ class CsvDialogTest : public QObject {
       QTest::keyClick(close, Qt::Key_Space);
       checked = true;
     };
-    QTimer::singleShot(0, [&] {
-      drive();
-      guitest::RejectModalDialog();
-    });
-    QCOMPARE(RunCsvDialog(nullptr, env.rt, env.app), 1);
+    QCOMPARE(guitest::DriveModal(drive, [&] { return RunCsvDialog(nullptr, env.rt, env.app); }), 1);
     QVERIFY(checked);
     // CsvSeparators = 1 (comma, semicolon), CsvDateFormat = 1 (MM/DD/YYYY), little-endian.
     QCOMPARE(env.ReadFile("KELMOS_CSV.CFG"), std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8));
@@ -101,10 +96,8 @@ class CsvDialogTest : public QObject {
 
   void otherLanguageCaptionsButTheDateMasksStay() {
     guitest::GuiTestEnv env;
-    env.WriteFile("TESTSPRACHE.INI",
-                  "[MLCSV]\nTitle=CSV file format\nFrame1=Date\nFrame2=Format\n"
-                  "OptFormat0=Point and comma\n[BUTTONS]\ncmdClose=Close\n");
-    env.app.language.SetCurrent("TESTSPRACHE");
+    env.UseLanguage("[MLCSV]\nTitle=CSV file format\nFrame1=Date\nFrame2=Format\n"
+                    "OptFormat0=Point and comma\n[BUTTONS]\ncmdClose=Close\n");
     CsvDialog dialog(nullptr, env.rt, env.app);
     QCOMPARE(dialog.windowTitle(), QString("CSV file format"));
     QCOMPARE(dialog.findChild<QGroupBox*>("Frame1")->title(), QString("Date"));
@@ -134,21 +127,15 @@ class CsvDialogTest : public QObject {
       QTest::mouseClick(close, Qt::LeftButton);
       checked = true;
     };
-    QTimer::singleShot(0, [&] {
-      drive();
-      guitest::RejectModalDialog();
-    });
-    QCOMPARE(RunInfoDialog(nullptr, env.rt, env.app), 1);
+    QCOMPARE(guitest::DriveModal(drive, [&] { return RunInfoDialog(nullptr, env.rt, env.app); }), 1);
     QVERIFY(checked);
     QCOMPARE(env.app.HelpContext, 4100);  // Info has no help topic of its own
   }
 
   void infoCaptionsInAnotherLanguage() {
     guitest::GuiTestEnv env;
-    env.WriteFile("TESTSPRACHE.INI",
-                  "[MLINFO]\nTitle=About\nLabel1=Program:\nLabel2=Version:\nLabel3=Build:\n"
-                  "[BUTTONS]\ncmdClose=Close\n");
-    env.app.language.SetCurrent("TESTSPRACHE");
+    env.UseLanguage("[MLINFO]\nTitle=About\nLabel1=Program:\nLabel2=Version:\nLabel3=Build:\n"
+                    "[BUTTONS]\ncmdClose=Close\n");
     InfoDialog dialog(nullptr, env.app);
     QCOMPARE(dialog.windowTitle(), QString("About"));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(), QString("Program:"));

@@ -7,43 +7,34 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../support/memory_store_client.h"
 #include "base/clock.h"
 #include "base/runtime.h"
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 #include "shell/app_state.h"
 #include "store/record_store.h"
+#include "support/memory_store_client.h"
+#include "support/scripted_front_end.h"
 
 namespace kelmos::guitest {
 
-class RecordingUi final : public FrontEnd {
- public:
-  struct Label {
-    std::string text;
-    Rgb foreground, background;
-  };
-  MsgAnswer ShowMessage(const MessageRequest& request) override {
-    messages.push_back(request);
-    return DefaultAnswer(request);
-  }
-  void SetCurrentStationLabel(const std::string& text, Rgb foreground, Rgb background) override {
-    labels.push_back({text, foreground, background});
-  }
-  std::vector<MessageRequest> messages;
-  std::vector<Label> labels;
-};
-
-// Closes a modal dialog that a failed check left open, so the test never waits on it.
-inline void RejectModalDialog() {
-  if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+// Runs a modal dialog with run() and drives it with drive() once it is open. A dialog that a
+// failed check left open is closed, so the test never waits on it.
+inline int DriveModal(const std::function<void()>& drive, const std::function<int()>& run) {
+  QTimer::singleShot(0, [&] {
+    drive();
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  return run();
 }
 
 struct GuiTestEnv {
@@ -67,6 +58,12 @@ struct GuiTestEnv {
     return ref;
   }
 
+  // Makes a language file of the given text the language of the session.
+  void UseLanguage(const std::string& iniText) {
+    WriteFile("TESTSPRACHE.INI", iniText);
+    app.language.SetCurrent("TESTSPRACHE");
+  }
+
   std::string ReadFile(const char* name) const {
     std::ifstream in(Dir() / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -79,7 +76,7 @@ struct GuiTestEnv {
   QTemporaryDir temp;
   QString previous;
   SystemClock clock;
-  RecordingUi ui;
+  test::ScriptedFrontEnd ui;
   RunFlags flags;
   std::vector<std::string> debugLines;
   DebugOutput debug{[this](std::string_view line) { debugLines.emplace_back(line); }};

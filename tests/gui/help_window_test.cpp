@@ -1,6 +1,5 @@
 // Context help: a page for every topic in both languages, the fall-backs, and F1 in a form.
 #include <QTextBrowser>
-#include <QTimer>
 #include <QtTest>
 #include <fstream>
 
@@ -83,20 +82,12 @@ class HelpWindowTest : public QObject {
       QVERIFY(!help->Browser()->toPlainText().isEmpty());
       shown = Relative(help->Page());
     };
-    QTimer::singleShot(0, [&] {
-      pressF1();
-      guitest::RejectModalDialog();
-    });
-    RunWorkstationDialog(nullptr, env.rt, env.app);
+    guitest::DriveModal(pressF1, [&] { return RunWorkstationDialog(nullptr, env.rt, env.app); });
     QCOMPARE(shown, std::string("ENGLISH/1000.html"));
 
     // The CSV dialog has no topic of its own: F1 there shows the form used before it.
     shown.clear();
-    QTimer::singleShot(0, [&] {
-      pressF1();
-      guitest::RejectModalDialog();
-    });
-    RunCsvDialog(nullptr, env.rt, env.app);
+    guitest::DriveModal(pressF1, [&] { return RunCsvDialog(nullptr, env.rt, env.app); });
     QCOMPARE(shown, std::string("ENGLISH/1000.html"));
   }
 

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include "gui_test_env.h"
@@ -79,11 +78,7 @@ class WorkstationDialogTest : public QObject {
       QTest::mouseClick(close, Qt::LeftButton);
       checked = true;
     };
-    QTimer::singleShot(0, [&] {
-      drive();
-      guitest::RejectModalDialog();  // a failed check must not leave the test waiting
-    });
-    QCOMPARE(RunWorkstationDialog(nullptr, env.rt, env.app), 1);
+    QCOMPARE(guitest::DriveModal(drive, [&] { return RunWorkstationDialog(nullptr, env.rt, env.app); }), 1);
     QVERIFY(checked);
 
     QCOMPARE(env.app.current.station.Name(), std::string("Beta"));
@@ -177,10 +172,8 @@ class WorkstationDialogTest : public QObject {
   void otherLanguageTakesCaptionsFromItsSection() {
     guitest::GuiTestEnv env;
     env.OpenStore();
-    env.WriteFile("TESTSPRACHE.INI",
-                  "[MLARBEITSPLATZ]\nTitle=Current station\nLabel1=Station:\nLabel3=Card folder:\n"
-                  "[BUTTONS]\ncmdClose=Close\n");
-    env.app.language.SetCurrent("TESTSPRACHE");
+    env.UseLanguage("[MLARBEITSPLATZ]\nTitle=Current station\nLabel1=Station:\nLabel3=Card folder:\n"
+                    "[BUTTONS]\ncmdClose=Close\n");
     WorkstationDialog dialog(nullptr, env.rt, env.app);
     QCOMPARE(dialog.windowTitle(), QString("Current station"));
     QCOMPARE(dialog.findChild<QLabel*>("Label1")->text(), QString("Station:"));
