@@ -166,12 +166,7 @@ class MeanDownload {
       c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"),
                           kFailureForeground, kFailureBackground);
     }
-    const std::int64_t seconds = SecondsBetween(began, c_.rt.clock.Now());
-    const std::int64_t ofDay = ((seconds % 86400) + 86400) % 86400;
-    char elapsed[32];
-    std::snprintf(elapsed, sizeof elapsed, " %02d:%02d:%02d   ", static_cast<int>(ofDay / 3600),
-                  static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));
-    c_.rt.ui.ResultText(std::string(elapsed) + " " + std::to_string(result_.records) + " Records");
+    c_.rt.ui.ResultText(DownloadResultText(SecondsBetween(began, c_.rt.clock.Now()), result_.records));
   }
 
   MeanDownloadContext& c_;
@@ -205,6 +200,14 @@ double MeanPeriodTime(double datePicker, double timePicker) {
 std::int64_t EstimatedMeanRecords(double start, double end, int intervalMinutes) {
   const std::int64_t minutes = SecondsBetween(start, end) / 60;
   return minutes / intervalMinutes + 1;
+}
+
+std::string DownloadResultText(std::int64_t elapsedSeconds, long records) {
+  const std::int64_t ofDay = ((elapsedSeconds % 86400) + 86400) % 86400;
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, " %02d:%02d:%02d   ", static_cast<int>(ofDay / 3600),
+                static_cast<int>(ofDay / 60 % 60), static_cast<int>(ofDay % 60));
+  return std::string(elapsed) + " " + std::to_string(records) + " Records";
 }
 
 std::string MeanEndText(int error, const Language& language) {

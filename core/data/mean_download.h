@@ -88,6 +88,10 @@ struct MeanDownloadResult {
 // The download proper on an open link: writes the file, the status and the result line.
 MeanDownloadResult Do_MittelWert(MeanDownloadContext& context, CommSettings& cs);
 
+// The result line of a download: the elapsed time as " HH:NN:SS   " (modulo a day), then
+// the record count with one leading blank and " Records".
+std::string DownloadResultText(std::int64_t elapsedSeconds, long records);
+
 // The final status line text of an end code, empty for a code that leaves the line alone.
 std::string MeanEndText(int error, const Language& language);
 
