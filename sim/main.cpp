@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/diagnostics.h"
+#include "card_image.h"
 #include "logger_core.h"
 #include "serve_loop.h"
 #include "sim_options.h"
@@ -70,6 +71,22 @@ void OpenCommandLog(kelmos::sim::LoggerCore& logger, const std::string& file, st
   };
 }
 
+// --write-card: the card of the logger's state as a directory; nothing is served.
+int WriteCard(const kelmos::sim::SimOptions& options) {
+  using namespace kelmos;
+  sim::LoggerState state;
+  try {
+    state = StartState(options, {options.station, options.name, 0.0});
+  } catch (const std::invalid_argument& e) {
+    std::cerr << "kelmos-sim: " << e.what() << '\n';
+    return 2;
+  }
+  const sim::CardImageSummary summary = sim::WriteCardImage(options.writeCard, state);
+  std::cout << "card " << options.writeCard << " (" << summary.meanRecords << " mean values in " << summary.meanFiles
+            << " files, " << summary.eventFiles << " event files)" << std::endl;
+  return 0;
+}
+
 int Serve(const kelmos::sim::SimOptions& options) {
   using namespace kelmos;
   const sim::StationIdentity factory{options.station, options.name, 0.0};
@@ -121,6 +138,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    if (!parsed.options->writeCard.empty()) return WriteCard(*parsed.options);
     return Serve(*parsed.options);
   } catch (const std::exception& e) {
     std::cerr << "kelmos-sim: " << e.what() << '\n';

@@ -73,6 +73,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
        }},
       {"--state", Text(&SimOptions::stateFile)},
       {"--log", Text(&SimOptions::logFile)},
+      {"--write-card", Text(&SimOptions::writeCard)},
       {"--critical-error",
        [](SimOptions& o, const std::string& v) {
          const auto n = ParseNumber<std::uint32_t>(v);
@@ -103,7 +104,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return {std::nullopt, "missing value after " + arg};
     if (!setter->second(options, args[++i])) return {std::nullopt, "bad value for " + arg + ": " + args[i]};
   }
-  if (options.help) return {options, {}};
+  if (options.help || !options.writeCard.empty()) return {options, {}};
   if (!options.tcpPort && !options.pty) return {std::nullopt, "nothing to serve: give --tcp PORT and/or --pty"};
   return {options, {}};
 }

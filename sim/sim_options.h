@@ -22,6 +22,7 @@ struct SimOptions {
   FaultPlan faults;
   bool noCard = false;
   std::optional<std::uint8_t> criticalError;  // overrides the state file when given
+  std::string writeCard;                      // non-empty: write the card image there and end
   bool help = false;
 };
 
@@ -35,7 +36,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
 inline constexpr const char* kSimUsage =
     "usage: kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] [--clock-offset SECONDS]\n"
     "                  [--reply-delay MS] [--baud N] [--state FILE] [--log FILE] [--no-card] [--critical-error N]\n"
-    "                  [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]";
+    "                  [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]\n"
+    "       kelmos-sim --write-card DIR [--state FILE] [--station N] [--name NAME]";
 
 inline constexpr const char* kSimHelp =
     "A KELMOS logger on a loopback TCP port (as a serial port server) and/or a pseudo-terminal.\n"
@@ -57,6 +59,8 @@ inline constexpr const char* kSimHelp =
     "  --drop-every N        carry out every Nth command but send no reply\n"
     "  --corrupt-every N     carry out every Nth command and reply with a wrong check byte\n"
     "  --close-after N       close each TCP connection after N replies\n"
+    "  --write-card DIR      write the logger's CompactFlash card (DIR/KELMOS: KELMOS.CFG, YYYYMM.KMH,\n"
+    "                        YYYYMM.REW) from its state, print \"card DIR\" and end; serves nothing\n"
     "  --help                this text\n";
 
 }  // namespace kelmos::sim

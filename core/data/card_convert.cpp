@@ -9,6 +9,7 @@
 #include "base/cp1252.h"
 #include "data/card_files.h"
 #include "data/date_mask.h"
+#include "data/rew_record.h"
 #include "data/status_codes.h"
 #include "model/station_record.h"
 #include "shell/language.h"
@@ -164,16 +165,16 @@ void CardConverter::Events(const std::string& headerLine) {
 
 void CardConverter::EventFile(const fs::path& file, Output& out) {
   static const std::vector<MeanColumn> columns{kAmountColumn};
-  std::vector<std::uint8_t> record(kRewRecordSize);
+  std::vector<std::uint8_t> record(RewRecord::kSize);
   std::vector<double> amount(1);
   CardFile in(file);
   for (std::uintmax_t n = in.Records(record.size()); n > 0; --n) {
     in.Read(record);
-    const CardEvent event = DecodeRewRecord(record);
-    lastTime_ = event.time;
-    amount[0] = static_cast<double>(event.amount);
-    c_.view.MessageField(BeforeRecordText(event.time));
-    out.DataLine(MeanRecordLine(event.time, amount, columns, c_.csv));
+    const RewRecord event = RewRecord::FromBytes(record);
+    lastTime_ = event.Time();
+    amount[0] = static_cast<double>(event.Amount());
+    c_.view.MessageField(BeforeRecordText(lastTime_));
+    out.DataLine(MeanRecordLine(lastTime_, amount, columns, c_.csv));
     ++result_.eventRecords;
     if (!AfterRecord()) return;
   }

@@ -84,13 +84,6 @@ KmhRecord DecodeKmhRecord(ByteView record, std::uint8_t meanIntervalCode, std::v
   return decoded;
 }
 
-CardEvent DecodeRewRecord(ByteView record) {
-  if (record.size() < kRewRecordSize) throw std::out_of_range("event record too short");
-  MeanTimeStamp stamp;
-  std::copy_n(record.begin(), MeanTimeStamp::kSize, stamp.bytes.begin());
-  return {ML_ClockDate_REW(stamp, ReadU32LE(record, MeanTimeStamp::kSize)), ReadF32LE(record, 8)};
-}
-
 std::optional<fs::path> FindCardEntry(const fs::path& dir, std::string_view name) {
   std::error_code error;
   if (fs::exists(dir / fs::path(std::string(name)), error)) return dir / fs::path(std::string(name));

@@ -48,10 +48,11 @@ CfgRecordSet CardConfigRecords(ByteView image);
 // The 6545-byte image of a configuration, as the logger writes it to its card.
 Bytes CardConfigImage(const CfgRecordSet& records);
 
+// A .REW record is a RewRecord (data/rew_record.h).
+
 // A .KMH record of c values: stamp (4), minute of the day (2), c values as F32, status
 // word (2), check byte (XOR of all bytes before it).
 constexpr std::size_t KmhRecordSize(std::size_t columns) { return 4 * columns + 9; }
-inline constexpr std::size_t kRewRecordSize = 13;
 
 // True when the last byte is the XOR of all other bytes; a record of fewer than two bytes
 // is bad.
@@ -65,13 +66,6 @@ struct KmhRecord {
 };
 // record: KmhRecordSize(values.size()) bytes; the check byte is not looked at.
 KmhRecord DecodeKmhRecord(ByteView record, std::uint8_t meanIntervalCode, std::vector<double>& values);
-
-// A decoded .REW record: the time of the event and its amount; byte 12 is not read.
-struct CardEvent {
-  double time = 0;
-  float amount = 0;
-};
-CardEvent DecodeRewRecord(ByteView record);  // record: 13 bytes
 
 // The entry of dir whose name equals name without regard to letter case (an exact match
 // first); nothing when there is none.

@@ -191,10 +191,7 @@ TEST(CardFiles, RecordsDecodeAtTheirOffsets) {
   EXPECT_EQ(mean.time, OleFromCalendar({2024, 3, 2, 0, 10, 0}));
   EXPECT_EQ(mean.status, 0x0001);
   EXPECT_EQ(values[0], -0.25);
-  const CardEvent event = DecodeRewRecord(FromHex(kRew2));
-  EXPECT_EQ(event.time, OleFromCalendar({2024, 3, 2, 10, 0, 30}));
-  EXPECT_EQ(event.amount, 1.5F);
-  EXPECT_THROW(DecodeRewRecord(FromHex("E8 07 03 02")), std::out_of_range);
+  EXPECT_THROW(DecodeKmhRecord(FromHex("E8 07 03 02 00 00 00 00 80 BE 01 00"), 3, values), std::out_of_range);
 }
 
 TEST(CardFiles, ConfigImageRecordsAtTheirOffsets) {
