@@ -18,6 +18,7 @@
 #include "store/server_settings.h"
 #include "clock_cmd.h"
 #include "config_cmd.h"
+#include "data_cmd.h"
 #include "maintenance_cmd.h"
 #include "master.h"
 #include "station_link.h"
@@ -95,6 +96,10 @@ int Run(const std::vector<std::string>& args) {
   if (const auto command = FindClockCommand(words)) {
     CliRuntime runtime(options.assumeYes);
     return RunLoggerCommand(runtime, options, *command);
+  }
+  if (IsDataCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunDataCommand(runtime, options);
   }
   if (IsCsvFormatCommand(words)) {
     CliRuntime runtime(options.assumeYes);

@@ -1,0 +1,100 @@
+// kelmos mean --from 'YYYY-MM-DD[ HH:MM]' --to YYYY-MM-DD [-o FILE]: the mean-value
+// download of MLMITTELWERT into the CSV file.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "base/bytes.h"
+#include "data/mean_download.h"
+#include "data_cmd.h"
+#include "date_text.h"
+#include "download_front_end.h"
+#include "exit_codes.h"
+#include "logger_session.h"
+#include "session.h"
+#include "shell/language.h"
+#include "shell/workstation.h"
+#include "station_link.h"
+
+namespace kelmos::cli {
+
+namespace {
+
+constexpr const char* kDefaultMeanFile = "CF.CSV";
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (withTime) as an OLE date.
+double PeriodDate(const std::string& option, const std::string& text, bool withTime) {
+  std::optional<double> date;
+  if (text.size() == 10) date = ParseDateTime(text + " 00:00:00");
+  if (withTime && text.size() == 16) date = ParseDateTime(text + ":00");
+  if (!date)
+    throw UsageError(option + ": expected " + (withTime ? "'YYYY-MM-DD[ HH:MM]'" : "YYYY-MM-DD") + ", got '" + text + "'");
+  return *date;
+}
+
+// The workstation's mean-value file: -o stores a new one; an empty one becomes CF.CSV.
+bool ChooseMeanFile(CliSession& session, const CliOptions& options) {
+  AppState& app = session.app();
+  const std::string name = options.output.value_or(TrimBlanks(app.workstation.record.CsvFileName()));
+  if (options.output || name.empty()) {
+    WorkstationSettings settings = app.workstation;
+    if (!StoreWorkstationFileName(session.rt().ui, settings, WorkstationFile::MeanValues,
+                                  name.empty() ? kDefaultMeanFile : name))
+      return false;
+    app.workstation = settings;
+    GetSetArbeitsplatz(session.rt(), session.store(), app.language, app.workstation, app.current, 1);
+  }
+  return true;
+}
+
+int ExitOfDownload(MeanStartOutcome outcome, const DownloadFrontEnd& ui, const Language& language) {
+  if (CancelSignalled()) return kExitCancelled;
+  switch (outcome) {
+    case MeanStartOutcome::PortFailed: return kExitNoLink;
+    case MeanStartOutcome::Refused: return kExitUsage;
+    case MeanStartOutcome::LoggerFailed: return kExitRefused;
+    case MeanStartOutcome::Downloaded: break;
+  }
+  return ui.lastStatus() == MeanEndText(kMeanAllRead, language) ? kExitDone : kExitRefused;
+}
+
+// The end of the download: its final message on standard error, the result line on
+// standard output. A request that failed without the logger's code leaves no final
+// message in the window; here it says that the logger did not answer.
+void ReportEnd(const DownloadFrontEnd& ui, const Language& language, int exitCode) {
+  if (ui.result().empty()) return;
+  bool known = ui.lastStatus() == language.LangText("MLMITTELWERT", "msgText_13", "Abbruch durch Anwender!");
+  for (int code = 1; code <= 7 && !known; ++code) known = ui.lastStatus() == MeanEndText(code, language);
+  if (known) WriteMessage(ui.lastStatus());
+  else if (exitCode != kExitDone) WriteMessage(kNoAnswerText);
+  std::printf("%s\n", TrimBlanks(ui.result()).c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunMean(CliRuntime& runtime, const CliOptions& options) {
+  if (options.words.size() != 1 || !options.from || !options.to)
+    throw UsageError("mean: usage: mean --from 'YYYY-MM-DD[ HH:MM]' --to YYYY-MM-DD [-o FILE]");
+  RefuseLinkOptions(options, "mean");
+  const double start = PeriodDate("--from", *options.from, true);
+  const double end = MeanPeriodTime(PeriodDate("--to", *options.to, false), 23.0 / 24 + 59.0 / 1440);
+  if (start > end) throw UsageError("mean: --from lies after the end of the --to day");
+
+  CliSession session(runtime, options);
+  if (!session.Open() || !ChooseMeanFile(session, options) || !session.SelectLinkDefinitions())
+    return NoLinkExit(session, options);
+  AppState& app = session.app();
+  DownloadFrontEnd ui(session.rt().ui);
+  const Runtime rt = WithFrontEnd(session.rt(), ui);
+  MeanDownloadContext context{rt, app.language, session.store(), app.current.station, app.current.modem,
+                              app.csv, app.workstation.record.CsvFileName(), std::filesystem::current_path(),
+                              start, end};
+  const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr);
+  ui.EndProgress();
+  const int exitCode = ExitOfDownload(outcome, ui, app.language);
+  ReportEnd(ui, app.language, exitCode);
+  return exitCode;
+}
+
+}  // namespace kelmos::cli
