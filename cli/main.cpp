@@ -9,6 +9,7 @@
 #include <cctype>
 #include <optional>
 
+#include "card_cmd.h"
 #include "cli_runtime.h"
 #include "definition_cmd.h"
 #include "link/link_from_definitions.h"
@@ -21,6 +22,7 @@
 #include "data_cmd.h"
 #include "maintenance_cmd.h"
 #include "master.h"
+#include "rain_cmd.h"
 #include "station_link.h"
 #include "exit_codes.h"
 #include "link_options.h"
@@ -84,6 +86,14 @@ int Run(const std::vector<std::string>& args) {
   if (options.master) EnterMasterMode();
   const auto& words = options.words;
   if (IsMasterPasswordCommand(words)) return RunMasterPasswordCommand(options);
+  if (IsCardCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunCardRead(runtime, options);
+  }
+  if (IsRainCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunRain(runtime, options);
+  }
   if (IsConfigCommand(words)) {
     CliRuntime runtime(options.assumeYes);
     CliSession session(runtime, options);

@@ -1,0 +1,162 @@
+// kelmos rain against kelmos-sim on its pseudo-terminal. The simulated logger is station 7
+// "Brocken", configured on 2031-02-01 12:00, with the rain channel labelled "Regen". Its
+// event files come from the state file: given bytes, or the generator of sim/README.md
+// (event k of a month on day 1 + (k-1) div 24 at h:m:s with h = (k-1) mod 24, m = s =
+// (k-1) mod 60, amount 0.1 * (1 + (k-1) mod 10)). Expected lines are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/clock.h"
+#include "e2e_env.h"
+#include "model/station_record.h"
+#include "state_file.h"
+
+namespace kelmos::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kConfigTime = 47880.5;  // 2031-02-01 12:00:00
+
+// 24.12.2030 18:30:00 (66600 s), 2.5 mm.
+const char* const kChristmasEvent = "EE 07 0C 18 28 04 01 00 00 00 20 40 00";
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const fs::path& dir, const std::string& part) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(part) != std::string::npos) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class RainAgainstSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set"; }
+
+  void Start(const std::string& rainKeys, const std::vector<std::string>& options = {}) {
+    const auto stateFile = dir_.path() / "logger.state";
+    std::ofstream(stateFile) << sim::FormatStateFile(sim::FactoryState(sim::StationIdentity{7, "Brocken", kConfigTime}))
+                             << rainKeys;
+    std::vector<std::string> args{"--tcp", "0", "--pty", "--state", stateFile.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    sim_ = StartSimulator(args);
+    ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
+    std::ofstream(dir_.path() / "KELMOS.PORTS") << "COM5=" << sim_.ptyPath << "\n";
+
+    SystemClock clock;
+    StationRecord station;
+    Init_Station(station, clock);
+    station.SetName("Brocken");
+    station.SetStationNumber(7);
+    station.SetConfiguredStationNumber(7);
+    station.SetLastConfigTime(kConfigTime);
+    station.SetLcdName(0, "Regen");
+    station.SetPcPort(5);
+    station.SetTimeoutIndex(1);
+    station.SetMaxErrors(3);
+    {
+      std::ofstream out(dir_.path() / "b.STA", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(station.bytes.data()), static_cast<std::streamsize>(station.bytes.size()));
+    }
+    ASSERT_EQ(Kelmos({"station", "import", (dir_.path() / "b.STA").string()}).exitCode, 0);
+    ASSERT_EQ(Kelmos({"use", "Brocken"}).exitCode, 0);
+  }
+
+  RunResult Kelmos(const std::vector<std::string>& args) const {
+    return RunProgram(Argv(args), std::chrono::seconds(60));
+  }
+  std::vector<std::string> Argv(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", dir_.path().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+  fs::path File(const std::string& name) const { return dir_.path() / name; }
+
+  ScratchDir dir_;
+  RunningSimulator sim_;
+};
+
+TEST_F(RainAgainstSimulator, MonthsAcrossTheYearIntoOneCsvFile) {
+  ASSERT_NO_FATAL_FAILURE(Start(std::string("rain-file.2030-12 = ") + kChristmasEvent + "\nrain.2031-01 = 3\nrain.2031-02 = 0\n"));
+  const RunResult r = Kelmos({"rain", "--from", "2030-11", "--to", "2031-02", "-o", "regen.csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadText(File("regen.csv")),
+            "Brocken    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Regen\"\r\n"
+            "\"24.12.2030\",\"18:30:00\",2.5\r\n"
+            "\"31.12.2030\",\"24:00:00\",.1\r\n"  // event 1 of January: midnight of the 1st
+            "\"01.01.2031\",\"01:01:01\",.2\r\n"
+            "\"01.01.2031\",\"02:02:02\",.3\r\n");
+  EXPECT_NE(r.err.find("Datei nicht gefunden!"), std::string::npos) << r.err;  // November has no file
+  EXPECT_NE(r.err.find("Fertig!"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(" 4 Records"), std::string::npos) << r.out;
+  EXPECT_TRUE(Names(dir_.path(), ".REW").empty()) << "the temporary files are deleted";
+
+  // Without -o the stored file name is used again.
+  const RunResult again = Kelmos({"rain", "--from", "2031-01", "--to", "2031-01"});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(ReadText(File("regen.csv")).substr(41), "\"31.12.2030\",\"24:00:00\",.1\r\n"
+                                                    "\"01.01.2031\",\"01:01:01\",.2\r\n"
+                                                    "\"01.01.2031\",\"02:02:02\",.3\r\n");
+}
+
+TEST_F(RainAgainstSimulator, CardProblemsAndBadMonthsExitNonZero) {
+  ASSERT_NO_FATAL_FAILURE(Start("rain.2031-01 = 3\n", {"--no-card"}));
+  const RunResult noCard = Kelmos({"rain", "--from", "2031-01", "--to", "2031-01", "-o", "r.csv"});
+  EXPECT_EQ(noCard.exitCode, 1) << noCard.err;
+  EXPECT_NE(noCard.err.find("Keine CF im KELMOS!"), std::string::npos) << noCard.err;
+  EXPECT_FALSE(fs::exists(File("r.csv")));
+
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case usage[] = {
+      {{"rain", "--from", "2031-13", "--to", "2031-12"}},
+      {{"rain", "--from", "2031-02", "--to", "2031-01"}},
+      {{"rain", "--from", "2030-01", "--to", "2031-01"}},  // thirteen months
+      {{"rain", "--from", "2031-01"}},
+  };
+  for (const Case& c : usage) EXPECT_EQ(Kelmos(c.args).exitCode, 2) << c.args[2];
+}
+
+TEST_F(RainAgainstSimulator, CtrlCKeepsTheRewFilesAndExits130) {
+  ASSERT_NO_FATAL_FAILURE(Start("rain.2031-01 = 100000\n", {"--reply-delay", "20"}));  // 2540 blocks, 20 ms each
+  ChildProcess kelmos(Argv({"rain", "--from", "2031-01", "--to", "2031-01", "-o", "r.csv"}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto partSize = [this] {
+    const auto parts = Names(dir_.path(), ".part");
+    return parts.empty() ? std::uintmax_t{0} : fs::file_size(File(parts[0]));
+  };
+  while (partSize() < 2048 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kelmos.Signal(SIGINT);
+  const auto exit = kelmos.Wait(std::chrono::seconds(10));
+  ASSERT_TRUE(exit.has_value()) << "kelmos still runs after Ctrl-C";
+  EXPECT_EQ(*exit, 130) << kelmos.err();
+  EXPECT_NE(kelmos.err().find("Abbruch durch Anwender!"), std::string::npos) << kelmos.err();
+  EXPECT_FALSE(fs::exists(File("r.csv")));
+  EXPECT_EQ(Names(dir_.path(), ".REW"), std::vector<std::string>{"203101.REW"});
+  const std::string kept = ReadText(File("203101.REW"));
+  ASSERT_GE(kept.size(), 2048u);
+  EXPECT_EQ(kept.size() % 512, 0u) << "whole blocks only";
+  // Event 1 as the generator writes it: 01.01.2031 00:00:00, 0.1, spare 1.
+  EXPECT_EQ(HexString(ToBytes(kept.substr(0, 13))), "EF 07 01 01 00 00 00 00 CD CC CC 3D 01");
+}
+
+}  // namespace
+}  // namespace kelmos::e2e
