@@ -9,6 +9,7 @@
 #include <cctype>
 #include <optional>
 
+#include "card_cmd.h"
 #include "cli_runtime.h"
 #include "definition_cmd.h"
 #include "link/link_from_definitions.h"
@@ -85,6 +86,10 @@ int Run(const std::vector<std::string>& args) {
   if (options.master) EnterMasterMode();
   const auto& words = options.words;
   if (IsMasterPasswordCommand(words)) return RunMasterPasswordCommand(options);
+  if (IsCardCommand(words)) {
+    CliRuntime runtime(options.assumeYes);
+    return RunCardRead(runtime, options);
+  }
   if (IsRainCommand(words)) {
     CliRuntime runtime(options.assumeYes);
     return RunRain(runtime, options);

@@ -49,6 +49,11 @@ std::string OneOf(std::string_view option, std::string_view value, std::initiali
   throw UsageError(std::string(option) + ": expected " + list + ", got '" + std::string(value) + "'");
 }
 
+void SetEraseCard(CliOptions& o, bool erase) {
+  if (o.eraseCard && *o.eraseCard != erase) throw UsageError("--erase and --keep exclude each other");
+  o.eraseCard = erase;
+}
+
 struct OptionSpec {
   std::string_view longName;
   std::string_view shortName;  // empty when there is none
@@ -96,6 +101,10 @@ const std::vector<OptionSpec>& OptionTable() {
       {"--output", "-o", true, [](CliOptions& o, std::string_view v) { o.output = NonEmpty("--output", v); }},
       {"--count", "", true, [](CliOptions& o, std::string_view v) { o.count = ParseInt("--count", v, 1, 1000000); }},
       {"--clear", "", false, [](CliOptions& o, std::string_view) { o.clear = true; }},
+      {"--mean-out", "", true, [](CliOptions& o, std::string_view v) { o.meanOut = NonEmpty("--mean-out", v); }},
+      {"--rain-out", "", true, [](CliOptions& o, std::string_view v) { o.rainOut = NonEmpty("--rain-out", v); }},
+      {"--erase", "", false, [](CliOptions& o, std::string_view) { SetEraseCard(o, true); }},
+      {"--keep", "", false, [](CliOptions& o, std::string_view) { SetEraseCard(o, false); }},
   };
   return table;
 }

@@ -64,6 +64,10 @@ struct CliOptions {
   std::optional<std::string> output;
   std::optional<int> count;
   bool clear = false;
+  // card read DIR --mean-out FILE --rain-out FILE, --erase (true) or --keep (false).
+  std::optional<std::string> meanOut;
+  std::optional<std::string> rainOut;
+  std::optional<bool> eraseCard;
 
   std::vector<std::string> words;  // the command and its operands
 };

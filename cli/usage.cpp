@@ -30,6 +30,8 @@ const char* const kUsageText =
     "  status [--clear]                   the status list of the current station, or delete the status file\n"
     "  view FILE                          a CSV file of the program as an aligned table\n"
     "  rain --from YYYY-MM --to YYYY-MM [-o FILE]  precipitation events of the months (at most 12) into the CSV file\n"
+    "  card read DIR [--mean-out FILE] [--rain-out FILE] [--erase|--keep]  read a logger card mounted at DIR\n"
+    "                                     (the folder holding KELMOS/) into the mean-value and event CSV files\n"
     "  master-password set                store a new master password (--master)\n"
     "\n"
     "Options:\n"

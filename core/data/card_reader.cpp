@@ -95,7 +95,7 @@ class CardReading {
 
   CardReadResult Run() {
     Bytes image;
-    Step([&] { image = ReadConfigImage(CardConfigFile(c_.workstation.cardDirectory).value()); });
+    Step([&] { image = ReadConfigImage(CardConfigFile(c_.cardDirectory).value()); });
     if (image.size() < card_config_layout::kSize) {
       c_.view.MessageField(InvalidCardText(c_.language));
       c_.view.ShowOk(true);
@@ -106,7 +106,7 @@ class CardReading {
     Step([&] { TakeStation(CardConfigRecords(image)); });
     std::vector<MeanColumn> columns;
     Step([&] { columns = BuildMeanColumns(c_.store, c_.current.station); });
-    const std::optional<fs::path> folder = CardFolder(c_.workstation.cardDirectory);
+    const std::optional<fs::path> folder = CardFolder(c_.cardDirectory);
     CardConverter converter(c_, folder.value_or(fs::path()), result_);
     FileStep([&] { converter.MeanValues(columns, HeaderLine(columns)); });
     if (c_.current.station.SingleValues() != 0 && !result_.cancelled) {
@@ -186,6 +186,10 @@ class CardReading {
 
 }  // namespace
 
+std::string MissingCardText(const Language& language, const std::string& cardDirectory) {
+  return CardConfigFile(cardDirectory) ? std::string() : NoCardText(language, cardDirectory);
+}
+
 CardReadResult ML_Lese_CF(CardReadContext& context) {
   try {
     return CardReading(context).Run();
@@ -196,7 +200,7 @@ CardReadResult ML_Lese_CF(CardReadContext& context) {
 }
 
 void CardReaderWindow::StartTimer() {
-  if (TrimBlanks(c_.workstation.cardDirectory).empty()) {
+  if (TrimBlanks(c_.cardDirectory).empty()) {
     c_.view.MessageField(NoDriveText(c_.language));
     state_ = State::NoDrive;
   } else {
@@ -223,8 +227,9 @@ void CardReaderWindow::CheckCard() {
   state_ = State::CardChecked;
   c_.view.ShowCancel(false);
   c_.view.ShowOk(true);
-  if (!CardConfigFile(c_.workstation.cardDirectory)) {
-    c_.view.MessageField(NoCardText(c_.language, c_.workstation.cardDirectory));
+  const std::string missing = MissingCardText(c_.language, c_.cardDirectory);
+  if (!missing.empty()) {
+    c_.view.MessageField(missing);
     return;
   }
   c_.view.ShowOk(false);

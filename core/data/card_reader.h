@@ -41,12 +41,17 @@ struct CardReadContext {
   const Runtime& rt;
   const Language& language;
   RecordStore& store;
-  WorkstationSettings& workstation;  // its card directory is where the card is mounted
+  WorkstationSettings& workstation;
   CurrentDefinitions& current;
   CsvSettings csv;
   std::filesystem::path workDir;  // KELMOS.WRK and SC.DAT
   CardReaderView& view;
+  std::string cardDirectory;      // where the card is mounted: the workstation's, or one for this call
 };
+
+// The message of a card check that found no KELMOS/KELMOS.CFG in the card directory;
+// empty when the card holds one.
+std::string MissingCardText(const Language& language, const std::string& cardDirectory);
 
 // How a reading ended.
 struct CardReadResult {

@@ -131,7 +131,6 @@ struct CardBench {
     TDS_SetFileNames(*store);
     int mode = 0, error = 0;
     TDS_OpenClose(*store, mode, error);
-    workstation.cardDirectory = (dir / "card").string();
     view.meanChoice = (dir / "MEAN.CSV").string();
     view.rainChoice = (dir / "REGEN.CSV").string();
     Init_Station(current.station, s.base.clock);
@@ -168,7 +167,8 @@ struct CardBench {
   WorkstationSettings workstation;
   CurrentDefinitions current;
   RecordingView view;
-  CardReadContext context{s.rt, language, *store, workstation, current, CsvSettings{}, dir, view};
+  CardReadContext context{s.rt, language, *store, workstation, current, CsvSettings{}, dir, view,
+                          (dir / "card").string()};
 };
 
 const std::string kStationLine = "KARTE    0007\r\n";
@@ -465,7 +465,7 @@ TEST(CardReading, FaultsAndCancelKeepTheCard) {
 TEST(CardReaderWindow, StatesAndButtons) {
   {  // no card directory chosen: OK closes without reading
     CardBench b;
-    b.workstation.cardDirectory = "  ";
+    b.context.cardDirectory = "  ";
     CardReaderWindow window(b.context);
     window.StartTimer();
     EXPECT_EQ(window.state(), CardReaderWindow::State::NoDrive);
@@ -485,7 +485,7 @@ TEST(CardReaderWindow, StatesAndButtons) {
     window.Ok();
     EXPECT_EQ(window.state(), CardReaderWindow::State::CardChecked);
     EXPECT_EQ(b.view.field.back(), "Es wurde keine gültige Compact Flash Karte im Laufwerk: " +
-                                       b.workstation.cardDirectory + " gefunden!");
+                                       b.context.cardDirectory + " gefunden!");
     EXPECT_EQ(b.view.cancel.back(), false);
     EXPECT_EQ(b.view.ok.back(), true);
     window.Cancel();

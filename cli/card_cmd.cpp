@@ -1,0 +1,91 @@
+#include "card_cmd.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "base/bytes.h"
+#include "data/card_reader.h"
+#include "download_front_end.h"
+#include "exit_codes.h"
+#include "session.h"
+#include "station_link.h"
+
+namespace kelmos::cli {
+
+namespace {
+
+constexpr const char* kUsage = "card: usage: card read DIR [--mean-out FILE] [--rain-out FILE] [--erase|--keep]";
+constexpr const char* kDefaultMeanFile = "CF.CSV";
+constexpr const char* kDefaultRainFile = "REW.CSV";
+
+// The window on the command line: the message field feeds the progress line (a record's
+// time counts one record), the save dialogs take --mean-out / --rain-out or the stored
+// name, the erase question takes --erase / --keep or is asked as every question is.
+class CliCardView final : public CardReaderView {
+ public:
+  CliCardView(DownloadFrontEnd& ui, const CliOptions& options) : ui_(ui), options_(options) {}
+
+  void MessageField(const std::string& text) override { ui_.StatusLine(text, {}, {}); }
+  std::optional<std::string> ChooseFile(FrontEnd&, WorkstationFile which, const FileRequest& request) override {
+    const bool mean = which == WorkstationFile::MeanValues;
+    const std::optional<std::string>& given = mean ? options_.meanOut : options_.rainOut;
+    if (given) return given;
+    if (!TrimBlanks(request.proposedName).empty()) return request.proposedName;
+    return std::string(mean ? kDefaultMeanFile : kDefaultRainFile);
+  }
+  MsgAnswer AskErase(FrontEnd& ui, const MessageRequest& question) override {
+    if (!options_.eraseCard) return ui.ShowMessage(question);
+    ui_.EndProgress();
+    return *options_.eraseCard ? MsgAnswer::Yes : MsgAnswer::No;
+  }
+
+ private:
+  DownloadFrontEnd& ui_;
+  const CliOptions& options_;
+};
+
+// What the reading did, on standard output; its last message on standard error.
+void Report(const CardReadResult& r, CliSession& session, const DownloadFrontEnd& ui) {
+  const WorkstationRecord& record = session.app().workstation.record;
+  if (r.valid && r.meanRecords > 0) std::printf("mean values: %s (%ld records)\n", record.CsvFileName().c_str(), r.meanRecords);
+  if (r.valid && r.eventRecords > 0) std::printf("events: %s (%ld records)\n", record.RewFileName().c_str(), r.eventRecords);
+  if (r.badRecords > 0) std::printf("check byte errors: %ld records skipped\n", r.badRecords);
+  if (r.erased) std::printf("card erased\n");
+  std::fflush(stdout);
+  if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
+}
+
+int ExitOf(const CardReadResult& r) {
+  if (r.cancelled || CancelSignalled()) return kExitCancelled;
+  return r.valid && !r.fileFault && r.badRecords == 0 ? kExitDone : kExitRefused;
+}
+
+}  // namespace
+
+bool IsCardCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "card"; }
+
+int RunCardRead(CliRuntime& runtime, const CliOptions& options) {
+  if (options.words.size() != 3 || options.words[1] != "read") throw UsageError(kUsage);
+  RefuseLinkOptions(options, "card read");
+  const std::string cardDirectory = std::filesystem::absolute(options.words[2]).string();
+  CliSession session(runtime, options);
+  if (!session.Open()) return kExitRefused;
+  AppState& app = session.app();
+  const std::string missing = MissingCardText(app.language, cardDirectory);
+  if (!missing.empty()) {
+    WriteMessage(missing);
+    return kExitRefused;
+  }
+  DownloadFrontEnd ui(session.rt().ui);
+  const Runtime rt = WithFrontEnd(session.rt(), ui);
+  CliCardView view(ui, options);
+  CardReadContext context{rt,   app.language, session.store(), app.workstation, app.current, app.csv,
+                          std::filesystem::current_path(), view, cardDirectory};
+  const CardReadResult result = ML_Lese_CF(context);
+  ui.EndProgress();
+  Report(result, session, ui);
+  return ExitOf(result);
+}
+
+}  // namespace kelmos::cli

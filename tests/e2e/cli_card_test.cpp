@@ -1,0 +1,122 @@
+// kelmos card read on a card image that kelmos-sim --write-card writes from a state file:
+// one channel "Temp" with two decimals at a 10-minute interval, stored mean values over a
+// month end (two .KMH files), a power-on status word, and two generated rain events. The
+// expected lines follow from the simulator's documented generators: mean value = column +
+// minute of the stamp / 100 - 5; event k at h = m = s = k - 1 on day 1 with 0.1 * k mm.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e_env.h"
+#include "model/cfg_records.h"
+
+namespace kelmos::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The simulator's state: station KARTE no. 7, channel 1 in use, single events on.
+std::string StateFile() {
+  CfgStation station;
+  station.SetStationNumber(7);
+  station.SetStationName("KARTE");
+  station.SetOperatingMode(1);
+  station.SetMeanIntervalMinutes(10);
+  CfgPrecipitation rain;
+  rain.SetSingleValues(1);
+  rain.SetDisplayName("Regen");
+  CfgChannelInfo temp;
+  temp.SetInUse(1);
+  temp.SetName("TEMP");
+  temp.SetDisplayName("Temp");
+  temp.SetDecimals(2);
+  CfgModule module;
+  CfgModuleChannel input;
+  input.SetInUse(1);
+  module.SetInput(1, input);
+  return "station = " + HexString(station.bytes) + "\nprecipitation = " + HexString(rain.bytes) +
+         "\nchannel.1 = " + HexString(temp.bytes) + "\nmodule.1 = " + HexString(module.bytes) +
+         "\nmean.from = 2031-02-28 23:50\nmean.to = 2031-03-01 00:10\n"
+         "mean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n";
+}
+
+class CardRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
+    const fs::path state = dir_.path() / "sim.state";
+    std::ofstream(state) << StateFile();
+    const RunResult written =
+        RunProgram({BinaryPath("sim/kelmos-sim"), "--write-card", Card().string(), "--state", state.string()});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "card " + Card().string() + " (3 mean values in 2 files, 1 event files)\n");
+  }
+  fs::path Card() const { return dir_.path() / "card"; }
+  fs::path Data() const { return dir_.path() / "data"; }
+  RunResult Kelmos(const std::vector<std::string>& args) const {
+    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", Data().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, std::chrono::seconds(30));
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_F(CardRead, BothFilesWrittenAndTheCardsStationBecomesCurrent) {
+  const RunResult r = Kelmos({"card", "read", Card().string(), "--mean-out", "m.csv", "--rain-out", "r.csv", "--keep"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadText(Data() / "m.csv"),
+            "KARTE    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Temp\"\r\n"
+            "\"28.02.2031\",\"24:00:00\",9.3\r\n"
+            "\"01.03.2031\",\"00:10:00\",9999951\r\n"
+            "\"01.03.2031\",\"00:20:00\",-4.9\r\n");
+  EXPECT_EQ(ReadText(Data() / "r.csv"),
+            "KARTE    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Regen\"\r\n"
+            "\"28.02.2031\",\"24:00:00\",.1\r\n"
+            "\"01.03.2031\",\"01:01:01\",.2\r\n");
+  EXPECT_NE(r.out.find("mean values: m.csv (3 records)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("events: r.csv (2 records)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Fertig!"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(Card() / "KELMOS" / "KELMOS.CFG"));
+  const RunResult show = Kelmos({"station", "show", "KARTE"});
+  EXPECT_NE(show.out.find("StationNumber: 7\n"), std::string::npos) << show.out;
+  // The power-on record's status word is in the status list of the now current station.
+  const RunResult status = Kelmos({"status"});
+  EXPECT_NE(status.out.find("01.03.2031"), std::string::npos) << status.out << status.err;
+}
+
+TEST_F(CardRead, EraseRemovesTheFolderAndAMissingCardIsRefused) {
+  const RunResult erased = Kelmos({"card", "read", Card().string(), "--erase"});
+  ASSERT_EQ(erased.exitCode, 0) << erased.err;
+  EXPECT_NE(erased.out.find("card erased\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Card() / "KELMOS"));
+  EXPECT_TRUE(fs::exists(Data() / "CF.CSV"));
+  const RunResult again = Kelmos({"card", "read", Card().string()});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("Es wurde keine gültige Compact Flash Karte im Laufwerk: " + Card().string() + " gefunden!"),
+            std::string::npos)
+      << again.err;
+}
+
+TEST_F(CardRead, UsageErrorsAndNoAnswerWithoutTerminal) {
+  EXPECT_EQ(Kelmos({"card", "read"}).exitCode, 2);
+  EXPECT_EQ(Kelmos({"card", "read", Card().string(), "--erase", "--keep"}).exitCode, 2);
+  EXPECT_EQ(Kelmos({"card", "read", Card().string(), "--tcp", "127.0.0.1:1"}).exitCode, 2);
+  // Without a terminal and without --yes the erase question is answered No.
+  const RunResult kept = Kelmos({"card", "read", Card().string()});
+  EXPECT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_NE(kept.err.find("Soll die CF karte gelöscht werden?"), std::string::npos) << kept.err;
+  EXPECT_TRUE(fs::exists(Card() / "KELMOS" / "KELMOS.CFG"));
+}
+
+}  // namespace
+}  // namespace kelmos::e2e
