@@ -1,7 +1,6 @@
 #include "ui/help_window.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeySequence>
 #include <QPointer>
 #include <QShortcut>
@@ -11,6 +10,7 @@
 #include <system_error>
 
 #include "shell/app_state.h"
+#include "shell/data_paths.h"
 #include "ui/form_text.h"
 
 namespace kelmos::gui {
@@ -33,6 +33,12 @@ fs::path LanguageFolder(const fs::path& helpDir, const std::string& language) {
 
 fs::path PageFile(int id) { return fs::path(std::to_string(id) + ".html"); }
 
+// The help pages of the installed program, or of the source tree in a development build.
+fs::path ProgramHelpDirectory() {
+  const fs::path installed = InstalledDataDirectory(fs::path(ToUtf8(QCoreApplication::applicationDirPath())));
+  return installed.empty() ? fs::path(KELMOS_SOURCE_DIR) / "help" : installed / "help";
+}
+
 std::string LanguageOf(const kelmos::AppState& app) {
   return app.language.IsGerman() ? std::string(kGermanHelpLanguage) : app.language.Current();
 }
@@ -53,16 +59,6 @@ QPointer<HelpWindow>& UnownedHelpWindow() {
 }
 
 }  // namespace
-
-fs::path HelpDirectory() {
-  std::error_code error;
-  if (QCoreApplication::instance() != nullptr) {
-    const fs::path installed = fs::path(ToUtf8(QCoreApplication::applicationDirPath())) / ".." / "share" /
-                               "kelmos-commander" / "help";
-    if (fs::is_directory(installed / kGermanHelpLanguage, error)) return installed.lexically_normal();
-  }
-  return fs::path(KELMOS_SOURCE_DIR) / "help";
-}
 
 fs::path HelpPagePath(const fs::path& helpDir, const std::string& language, int helpContext) {
   const fs::path folder = LanguageFolder(helpDir, language);
@@ -111,11 +107,11 @@ HelpWindow* FindHelpWindow(QWidget* parent) {
 }
 
 void ShowContextHelp(QWidget* parent, const kelmos::AppState& app, int helpContext) {
-  Show(parent, HelpPagePath(HelpDirectory(), LanguageOf(app), helpContext));
+  Show(parent, HelpPagePath(ProgramHelpDirectory(), LanguageOf(app), helpContext));
 }
 
 void ShowHelpContents(QWidget* parent, const kelmos::AppState& app) {
-  Show(parent, HelpContentsPath(HelpDirectory(), LanguageOf(app)));
+  Show(parent, HelpContentsPath(ProgramHelpDirectory(), LanguageOf(app)));
 }
 
 void InstallContextHelp(QWidget* form, const kelmos::AppState& app) {

@@ -17,10 +17,6 @@ namespace kelmos::gui {
 inline constexpr const char* kHelpContentsPage = "index.html";
 inline constexpr const char* kGermanHelpLanguage = "DEUTSCH";
 
-// The help directory: the installed data directory beside the program
-// (<prefix>/share/kelmos-commander/help), else the source tree's help/ folder.
-std::filesystem::path HelpDirectory();
-
 // The page for a context in a language's folder: <id>.html, else the page of the form the
 // context belongs to (the id rounded down to its hundred: the station editor's pages and
 // sub-dialogs), else the contents page. A language without a folder of pages, or with a
