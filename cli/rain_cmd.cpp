@@ -93,15 +93,17 @@ class RainFrontEnd final : public FrontEnd {
   std::string result_;
 };
 
-// The workstation's event file: -o stores a new one.
+constexpr const char* kDefaultRainFile = "REW.CSV";
+
+// The workstation's event file: -o stores a new one; an empty one becomes REW.CSV, as the
+// card reading names it.
 bool ChooseRainFile(CliSession& session, const CliOptions& options) {
   AppState& app = session.app();
-  if (!options.output) {
-    if (!TrimBlanks(app.workstation.record.RewFileName()).empty()) return true;
-    throw UsageError("rain: no file for the events stored yet: give -o FILE");
-  }
+  const std::string name = options.output.value_or(TrimBlanks(app.workstation.record.RewFileName()));
+  if (!options.output && !name.empty()) return true;
   WorkstationSettings settings = app.workstation;
-  if (!StoreWorkstationFileName(session.rt().ui, settings, WorkstationFile::PrecipitationEvents, *options.output))
+  if (!StoreWorkstationFileName(session.rt().ui, settings, WorkstationFile::PrecipitationEvents,
+                                name.empty() ? kDefaultRainFile : name))
     return false;
   app.workstation = settings;
   GetSetArbeitsplatz(session.rt(), session.store(), app.language, app.workstation, app.current, 1);

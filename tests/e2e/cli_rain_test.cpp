@@ -93,6 +93,11 @@ class RainAgainstSimulator : public ::testing::Test {
 
 TEST_F(RainAgainstSimulator, MonthsAcrossTheYearIntoOneCsvFile) {
   ASSERT_NO_FATAL_FAILURE(Start(std::string("rain-file.2030-12 = ") + kChristmasEvent + "\nrain.2031-01 = 3\nrain.2031-02 = 0\n"));
+  // Nothing stored yet and no -o: REW.CSV.
+  const RunResult first = Kelmos({"rain", "--from", "2030-12", "--to", "2030-12"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(ReadText(File("REW.CSV")).substr(41), "\"24.12.2030\",\"18:30:00\",2.5\r\n");
+
   const RunResult r = Kelmos({"rain", "--from", "2030-11", "--to", "2031-02", "-o", "regen.csv"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadText(File("regen.csv")),
