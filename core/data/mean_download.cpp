@@ -3,14 +3,13 @@
 #include <array>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
-#include "base/cp1252.h"
 #include "base/ole_date.h"
 #include "commands/config_commands.h"
 #include "commands/measure_commands.h"
+#include "data/csv_line_file.h"
 #include "data/date_mask.h"
 #include "data/mean_csv.h"
 #include "data/status_codes.h"
@@ -57,24 +56,6 @@ bool IsCurrentStation(const StationRecord& station, const std::string& name, std
          configTime == station.LastConfigTime();
 }
 
-// Writes the CSV file line by line; every line reaches the disk as soon as it is written,
-// so a download that ends early keeps what it has.
-class CsvFile {
- public:
-  explicit CsvFile(const std::filesystem::path& path) : out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::ios_base::failure("cannot open " + path.string());
-  }
-  void Line(const std::string& utf8) {
-    const Bytes bytes = Utf8ToCp1252(utf8);
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out_.write("\r\n", 2);
-    out_.flush();
-  }
-
- private:
-  std::ofstream out_;
-};
-
 // One mean-value download: the loop of requests and the writing of each record.
 class MeanDownload {
  public:
@@ -92,7 +73,7 @@ class MeanDownload {
     const double began = c_.rt.clock.Now();
     c_.rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
     {
-      CsvFile file(c_.csvFile);
+      CsvLineFile file(c_.csvFile, true);
       file_ = &file;
       file.Line(MeanStationLine(c_.station));
       file.Line(MeanHeaderLine(columns_, c_.csv, c_.language));
@@ -179,7 +160,7 @@ class MeanDownload {
   int statusCounter_ = 0;
   std::vector<MeanColumn> columns_;
   MeanRecord record_;
-  CsvFile* file_ = nullptr;
+  CsvLineFile* file_ = nullptr;
   MeanDownloadResult result_;
 };
 

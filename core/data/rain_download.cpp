@@ -2,14 +2,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <memory>
 #include <stdexcept>
 
-#include "base/cp1252.h"
 #include "base/file_replace.h"
 #include "base/ole_date.h"
 #include "commands/measure_commands.h"
+#include "data/csv_line_file.h"
 #include "data/date_mask.h"
 #include "data/mean_csv.h"
 #include "data/mean_download.h"
@@ -36,26 +34,6 @@ std::string CardStateText(std::int32_t state, const Language& language) {
     default: return language.LangText(kSection, "msgText_9", "Datei nicht gefunden!");
   }
 }
-
-// The CSV file, written line by line in Windows-1252 with CR LF.
-class RewCsvFile {
- public:
-  explicit RewCsvFile(const std::filesystem::path& path) : out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw std::ios_base::failure("cannot open " + path.string());
-  }
-  void Line(const std::string& utf8) {
-    const Bytes bytes = Utf8ToCp1252(utf8);
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out_.write("\r\n", 2);
-  }
-  void Close() {
-    out_.close();
-    if (out_.fail()) throw std::ios_base::failure("cannot write the CSV file");
-  }
-
- private:
-  std::ofstream out_;
-};
 
 class RainDownload {
  public:
@@ -169,7 +147,7 @@ class RainDownload {
   }
 
   void Convert() {
-    RewCsvFile csv(c_.csvFile);
+    CsvLineFile csv(c_.csvFile, true);
     csv.Line(MeanStationLine(c_.station));
     csv.Line(RewHeaderLine(c_.station, c_.csv, c_.language));
     for (const RainMonthFile& month : result_.months) Guard([&] { ConvertMonth(month, csv); });
@@ -180,7 +158,7 @@ class RainDownload {
 
   // The month's records are counted from the announced size; a file that came short
   // (its transfer stopped early) is converted up to its last whole record.
-  void ConvertMonth(const RainMonthFile& month, RewCsvFile& csv) {
+  void ConvertMonth(const RainMonthFile& month, CsvLineFile& csv) {
     const std::optional<Bytes> bytes = ReadWholeFile(c_.workDir / month.name);
     if (!bytes) throw std::ios_base::failure("cannot read " + month.name);
     const std::size_t announced = static_cast<std::size_t>(month.size) / RewRecord::kSize;
