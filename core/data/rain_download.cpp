@@ -131,8 +131,9 @@ class RainDownload {
   // Under the working-directory lock: the part files become YYYYMM.REW, and unless the
   // download was cancelled they are converted and deleted.
   void Files() {
-    if (result_.months.empty()) return;
     const WorkingDirectoryLock lock(c_.workDir, c_.rt.clock);
+    RemoveStaleRewParts(c_.workDir);
+    if (result_.months.empty()) return;
     for (const RainMonthFile& month : result_.months) {
       if (!PublishRewFile(c_.workDir, month.name)) c_.rt.debug.RuntimeError(75, kProcedure);
     }

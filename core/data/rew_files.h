@@ -29,5 +29,8 @@ class RewPartFile {
 std::filesystem::path RewPartPath(const std::filesystem::path& dir, const std::string& name);
 // Renames the part file of name over dir/name; false when there is none or it failed.
 bool PublishRewFile(const std::filesystem::path& dir, const std::string& name);
+// Removes the part files that a program which no longer runs left behind in dir (a crash
+// during a transfer); returns how many.
+int RemoveStaleRewParts(const std::filesystem::path& dir);
 
 }  // namespace kelmos

@@ -274,6 +274,17 @@ TEST(RainDownload, MonthSequenceStopsAtTheEndMonthOrAfterTwelve) {
   }
 }
 
+TEST(RainDownload, PartFilesOfProgramsThatNoLongerRunAreRemoved) {
+  Bench b;
+  // No process has a number this large (Linux numbers stay below 4194305).
+  const std::vector<std::string> names = {"202312.REW.999999999.part", "202312.REW.1.part", "202312.REW.x.part",
+                                          "notes.part"};
+  for (const std::string& name : names) std::ofstream(b.dir / name) << "x";
+  b.Run("02.2024", "02.2024");
+  // Process 1 runs; the other names are not part files of a download.
+  EXPECT_EQ(b.Files(), (std::vector<std::string>{"202312.REW.1.part", "202312.REW.x.part", "notes.part"}));
+}
+
 TEST(RainDownload, EndBeforeStartRequestsNothing) {
   Bench b;
   EXPECT_EQ(b.Run("03.2024", "02.2024"), RainStartOutcome::EndBeforeStart);
