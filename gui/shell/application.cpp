@@ -66,9 +66,9 @@ bool Application::Start() {
     End(1);
     return false;
   }
+  RegisterCommands(*this);
   SetUpWindowAfterSession();
   if (options_.demoLogger) AddDemoStation(rt(), app_, *options_.demoLogger, options_.dataDir);
-  RegisterCommands(*this);
   StartTimers();
   window_->show();
   return true;
@@ -184,6 +184,7 @@ void Application::End(int exitCode) {
   // The record files are closed on every way out, the close box included.
   CloseSession(app_);
   if (window_ != nullptr) window_->close();
+  instance_.Release();
   emit ended(exitCode);
 }
 

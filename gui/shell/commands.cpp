@@ -1,12 +1,30 @@
 #include "shell/commands.h"
 
 #include "shell/application.h"
+#include "shell/csv_dialog.h"
+#include "shell/info_dialog.h"
 #include "shell/menu_table.h"
+#include "shell/workstation_dialog.h"
 
 namespace kelmos::gui {
 
+namespace {
+
+using FormRunner = int (*)(QWidget*, const Runtime&, AppState&);
+
+void SetForm(Application& application, int id, FormRunner run) {
+  application.window().SetCommand(id, [&application, run] {
+    run(&application.window(), application.rt(), application.state());
+  });
+}
+
+}  // namespace
+
 void RegisterCommands(Application& application) {
   MainWindow& window = application.window();
+  SetForm(application, menu_id::kWorkstation, RunWorkstationDialog);
+  SetForm(application, menu_id::kCsvFormat, RunCsvDialog);
+  SetForm(application, menu_id::kInfo, RunInfoDialog);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

@@ -17,6 +17,7 @@ class SingleInstance {
   // this one) or the file cannot be opened.
   bool Acquire(const std::filesystem::path& lockFile);
   bool Held() const { return fd_.Valid(); }
+  void Release() { fd_.Reset(); }
 
  private:
   UniqueFd fd_;

@@ -98,7 +98,8 @@ QWidget* QtFrontEnd::DialogOwner() const {
 void QtFrontEnd::PumpEvents() { QCoreApplication::processEvents(); }
 
 void QtFrontEnd::ModemStatusOpen() {
-  if (modemStatus_ != nullptr) modemStatus_->Open();
+  if (modemStatus_ == nullptr) modemStatus_ = std::make_unique<ModemStatusWindow>(owner_.data());
+  modemStatus_->Open();
 }
 
 void QtFrontEnd::ModemStatusText(const std::string& text) {

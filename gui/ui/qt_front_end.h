@@ -7,11 +7,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/front_end.h"
+#include "ui/modem_status_window.h"
 
 namespace kelmos::gui {
 
@@ -21,15 +23,6 @@ class StatusTarget {
   virtual ~StatusTarget() = default;
   virtual void ShowStatus(const QString& text, const QColor& foreground, const QColor& background) = 0;
   virtual void ShowResult(const QString& text) = 0;
-};
-
-// The modem status window while a modem dials.
-class ModemStatusTarget {
- public:
-  virtual ~ModemStatusTarget() = default;
-  virtual void Open() = 0;
-  virtual void SetText(const QString& text) = 0;
-  virtual void Close() = 0;
 };
 
 using StationLabelSink = std::function<void(const QString& text, const QColor& foreground, const QColor& background)>;
@@ -49,7 +42,8 @@ class QtFrontEnd final : public FrontEnd {
   // The window that owns message boxes and file dialogs when no form is open.
   void SetOwner(QWidget* owner) { owner_ = owner; }
   void SetStationLabelSink(StationLabelSink sink) { stationLabel_ = std::move(sink); }
-  void SetModemStatus(ModemStatusTarget* target) { modemStatus_ = target; }
+  // The modem status window, made when a modem first dials; null before.
+  ModemStatusWindow* modemStatus() const { return modemStatus_.get(); }
   // The form whose status lines are shown; null when none runs a procedure.
   void SetStatusTarget(StatusTarget* target) { statusTarget_ = target; }
   StatusTarget* statusTarget() const { return statusTarget_; }
@@ -59,7 +53,7 @@ class QtFrontEnd final : public FrontEnd {
 
   QPointer<QWidget> owner_;
   StationLabelSink stationLabel_;
-  ModemStatusTarget* modemStatus_ = nullptr;
+  std::unique_ptr<ModemStatusWindow> modemStatus_;
   StatusTarget* statusTarget_ = nullptr;
 };
 
