@@ -84,6 +84,7 @@ class RainDownload {
   }
 
   void Transfer() {
+    if (month_ < 1) return;  // the months could not be read
     for (int n = 0; n < kRainMonthCount; ++n) {
       if (year_ * 100 + month_ > end_ || c_.rt.Cancelled()) break;
       Guard([this] { Month(); });

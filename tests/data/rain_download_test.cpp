@@ -285,6 +285,19 @@ TEST(RainDownload, PartFilesOfProgramsThatNoLongerRunAreRemoved) {
   EXPECT_EQ(b.Files(), (std::vector<std::string>{"202312.REW.1.part", "202312.REW.x.part", "notes.part"}));
 }
 
+TEST(RainDownload, UnreadableMonthTextsRequestNothing) {
+  Bench b;
+  CommSettings cs = OpenTestLink(b.s.base, kStation);
+  RainDownloadContext context{b.s.rt, b.language, b.station, b.modem, b.csv, b.dir / "R.CSV", b.dir, "Mai 2024",
+                              "02.2024", {}};
+  const RainDownloadResult result = Do_REW(context, cs);
+  EXPECT_TRUE(b.requests.empty());
+  ASSERT_EQ(b.s.base.debugLines.size(), 1U);
+  EXPECT_NE(b.s.base.debugLines[0].find("procedure: Do_REW"), std::string::npos) << b.s.base.debugLines[0];
+  EXPECT_EQ(b.StatusTexts().back(), "Fertig!");
+  EXPECT_EQ(result.records, 0);
+}
+
 TEST(RainDownload, EndBeforeStartRequestsNothing) {
   Bench b;
   EXPECT_EQ(b.Run("03.2024", "02.2024"), RainStartOutcome::EndBeforeStart);
