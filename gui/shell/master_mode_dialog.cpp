@@ -36,8 +36,10 @@ void MaskedPasswordEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();  // the dialog's default button and focus chain handle these
     return;
   }
+  // A key with Ctrl or Meta is a command (paste, select all), not a character.
+  const bool command = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
   const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 127) {
+  if (!command && text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 127) {
     buffer_ += static_cast<char>(text[0].unicode());
     insert(QStringLiteral("*"));
   }
