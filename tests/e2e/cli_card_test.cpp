@@ -5,8 +5,12 @@
 // minute of the stamp / 100 - 5; event k at h = m = s = k - 1 on day 1 with 0.1 * k mm.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_env.h"
@@ -22,13 +26,15 @@ std::string ReadText(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The simulator's state: station KARTE no. 7, channel 1 in use, single events on.
-std::string StateFile() {
+// The simulator's state: station KARTE no. 7, channel 1 in use, single events on, mean
+// values from `from` to `to`.
+std::string StateFile(const std::string& from = "2031-02-28 23:50", const std::string& to = "2031-03-01 00:10",
+                      int interval = 10) {
   CfgStation station;
   station.SetStationNumber(7);
   station.SetStationName("KARTE");
   station.SetOperatingMode(1);
-  station.SetMeanIntervalMinutes(10);
+  station.SetMeanIntervalMinutes(static_cast<std::uint8_t>(interval));
   CfgPrecipitation rain;
   rain.SetSingleValues(1);
   rain.SetDisplayName("Regen");
@@ -43,8 +49,7 @@ std::string StateFile() {
   module.SetInput(1, input);
   return "station = " + HexString(station.bytes) + "\nprecipitation = " + HexString(rain.bytes) +
          "\nchannel.1 = " + HexString(temp.bytes) + "\nmodule.1 = " + HexString(module.bytes) +
-         "\nmean.from = 2031-02-28 23:50\nmean.to = 2031-03-01 00:10\n"
-         "mean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n";
+         "\nmean.from = " + from + "\nmean.to = " + to + "\nmean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n";
 }
 
 class CardRead : public ::testing::Test {
@@ -116,6 +121,38 @@ TEST_F(CardRead, UsageErrorsAndNoAnswerWithoutTerminal) {
   EXPECT_EQ(kept.exitCode, 0) << kept.err;
   EXPECT_NE(kept.err.find("Soll die CF karte gelöscht werden?"), std::string::npos) << kept.err;
   EXPECT_TRUE(fs::exists(Card() / "KELMOS" / "KELMOS.CFG"));
+}
+
+TEST_F(CardRead, CtrlCStopsTheConversionKeepsWholeLinesAndTheCard) {
+  // A year of 1-minute values: long enough to be interrupted.
+  const fs::path state = dir_.path() / "year.state";
+  std::ofstream(state) << StateFile("2031-01-01 00:00", "2031-12-31 23:59", 1);
+  const fs::path card = dir_.path() / "year";
+  ASSERT_EQ(RunProgram({BinaryPath("sim/kelmos-sim"), "--write-card", card.string(), "--state", state.string()}).exitCode, 0);
+  ChildProcess kelmos({BinaryPath("cli/kelmos"), "-d", Data().string(), "card", "read", card.string(), "--mean-out",
+                       "year.csv", "--erase"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // The file is written through a 64 KiB buffer: bytes on the disk mean records converted.
+  const auto written = [this] {
+    std::error_code error;
+    return fs::file_size(Data() / "year.csv", error) > 0 && !error;
+  };
+  while (!written() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kelmos.Signal(SIGINT);
+  const auto exit = kelmos.Wait(std::chrono::seconds(30));
+  ASSERT_TRUE(exit.has_value()) << "kelmos still runs after Ctrl-C";
+  EXPECT_EQ(*exit, 130) << kelmos.err();
+  EXPECT_NE(kelmos.err().find("Abbruch durch Anwender!"), std::string::npos) << kelmos.err();
+  EXPECT_EQ(kelmos.err().find("Soll die CF"), std::string::npos) << "no erase question after Ctrl-C";
+  EXPECT_TRUE(fs::exists(card / "KELMOS" / "KELMOS.CFG"));
+  const std::string csv = ReadText(Data() / "year.csv");
+  const auto lines = std::count(csv.begin(), csv.end(), '\n');
+  EXPECT_GT(lines, 2);
+  EXPECT_LT(lines, 2 + 525600);
+  EXPECT_TRUE(csv.ends_with("\r\n")) << "every line is whole";
+  // The record stamped 01.01.2031 00:00, column 0: 0 + 0 / 100 - 5.
+  EXPECT_NE(csv.find("\"Temp\"\r\n\"01.01.2031\",\"00:01:00\",-5\r\n"), std::string::npos);
 }
 
 }  // namespace
