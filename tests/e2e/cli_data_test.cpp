@@ -6,6 +6,10 @@
 // (sim/README.md); a record's time is the end of its interval. Expected lines below are
 // worked out by hand from that rule and the file layout of the mean-value download.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -262,6 +266,48 @@ TEST_F(DataAgainstSimulator, LostRepliesStillWriteEveryRecordOnce) {
   EXPECT_EQ(lines[2], R"("01.03.2031","22:10:00",8.2,9.2,10.2,11.2,12.2,13.2)");
   EXPECT_EQ(lines.back(), R"("01.03.2031","24:00:00",9.3,10.3,11.3,12.3,13.3,14.3)");
   EXPECT_EQ(lines, CrLfLines(ReadText(File("clean.csv"))));
+}
+
+// Runs the program with standard output and standard error on one pseudo-terminal; its
+// exit code and everything it wrote there.
+std::pair<int, std::string> RunOnTerminal(const std::vector<std::string>& argv) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  if (pid < 0) return {-1, "forkpty failed"};
+  std::string written;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char chunk[4096];
+    const ssize_t n = read(master, chunk, sizeof chunk);
+    if (n <= 0) break;  // EIO once the program has ended and closed the terminal
+    written.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
+}
+
+TEST_F(DataAgainstSimulator, ProgressLineOnATerminal) {
+  Start(LoggerState(kConfigTime, ""), {"--reply-delay", "20"});
+  const auto [exitCode, written] =
+      RunOnTerminal(Argv({"mean", "--from", "2031-03-01 10:00", "--to", "2031-03-01", "-o", "out.csv"}));
+  EXPECT_EQ(exitCode, 0) << written;
+  // Redrawn in place: carriage return, the records so far and the elapsed time, the rest of
+  // the line erased; erased again before the last text.
+  EXPECT_NE(written.find(" records  00:00:0"), std::string::npos) << written;
+  EXPECT_NE(written.find("\r\x1b[K"), std::string::npos) << written;
+  EXPECT_NE(written.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << written;
+  EXPECT_NE(written.find("84 Records"), std::string::npos) << written;
 }
 
 TEST_F(DataAgainstSimulator, CtrlCKeepsTheLinesWrittenAndExits130) {
