@@ -61,8 +61,10 @@ void WriteRecords(const std::filesystem::path& file, const std::vector<Record>& 
 }
 
 // The simulator's state: the logger's side of the station, and its stored mean values.
-std::string LoggerState(double configTime, const std::string& extra) {
-  sim::LoggerState state = sim::FactoryState(sim::StationIdentity{7, "Brocken", configTime});
+std::string LoggerState(double configTime, const std::string& extra, const std::string& name = "Brocken",
+                        std::uint16_t number = 7) {
+  sim::LoggerState state = sim::FactoryState(sim::StationIdentity{number, name, configTime});
+  state.address = 7;  // the address the PC calls, whatever the station record says
   state.config.station[296] = 10;     // mean-value interval, minutes
   state.config.station[297] = 1;      // extreme values
   state.config.precipitation[0] = 1;  // channel 0 in use
@@ -225,16 +227,29 @@ TEST_F(DataAgainstSimulator, MeanFollowsTheCsvSettingsAndViewShowsTheFile) {
 }
 
 TEST_F(DataAgainstSimulator, AnotherLoggerStopsTheDownloadWithTheMismatchMessage) {
-  Start(LoggerState(kConfigTime + 0.25, ""));  // configured six hours later
-  const RunResult r = Kelmos({"mean", "--from", "2031-03-01", "--to", "2031-03-01", "-o", "out.csv"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("Die angeschlossene Station ist nicht mit der aktuell angewählten Station identisch!\r\n"
-                       "Bitte überprüfen Sie die Einstellungen!\r\n\r\n"
-                       "Die angeschlossene Station hat den Namen:\r\nBrocken\r\n\r\n"
-                       "Sie wurde zuletzt konfiguriert am:\r\n01.02.2031    18:00:00\r\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(std::filesystem::exists(File("out.csv")));
+  struct Case {
+    std::string state;
+    const char* name;
+    const char* configured;
+  };
+  const Case cases[] = {
+      {LoggerState(kConfigTime + 0.25, ""), "Brocken", "01.02.2031    18:00:00"},  // configured six hours later
+      {LoggerState(kConfigTime, "", "Harz"), "Harz", "01.02.2031    12:00:00"},
+      {LoggerState(kConfigTime, "", "Brocken", 8), "Brocken", "01.02.2031    12:00:00"},
+  };
+  for (const Case& c : cases) {
+    sim_.process.reset();
+    Start(c.state);
+    const RunResult r = Kelmos({"mean", "--from", "2031-03-01", "--to", "2031-03-01", "-o", "out.csv"});
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_NE(r.err.find(std::string("Die angeschlossene Station ist nicht mit der aktuell angewählten Station "
+                                     "identisch!\r\nBitte überprüfen Sie die Einstellungen!\r\n\r\n"
+                                     "Die angeschlossene Station hat den Namen:\r\n") +
+                         c.name + "\r\n\r\nSie wurde zuletzt konfiguriert am:\r\n" + c.configured + "\r\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(File("out.csv")));
+  }
 }
 
 TEST_F(DataAgainstSimulator, ACardProblemEndsTheDownloadWithItsTextAndExit1AfterWritingWhatCame) {
