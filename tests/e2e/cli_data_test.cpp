@@ -252,6 +252,32 @@ TEST_F(DataAgainstSimulator, AnotherLoggerStopsTheDownloadWithTheMismatchMessage
   }
 }
 
+TEST_F(DataAgainstSimulator, WrongPeriodsAreRefusedBeforeTheLoggerIsCalled) {
+  Start(LoggerState(kConfigTime, ""), {"--log", File("sim.log").string()});
+  struct Case {
+    std::vector<std::string> period;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--from", "2031-03-02", "--to", "2031-03-01"}, "--from lies after the end of the --to day"},
+      {{"--from", "2031-03-01 10:30:00", "--to", "2031-03-01"}, "--from: expected"},
+      {{"--from", "2031-02-30", "--to", "2031-03-01"}, "--from: expected"},
+      {{"--from", "2031-03-01", "--to", "2031-03-01 10:00"}, "--to: expected YYYY-MM-DD"},
+      // 10-minute records from 2030-01-01 21:39 to 2031-04-01 23:59: 655,340 minutes, an
+      // estimate of 65535 records, one more than a spreadsheet takes.
+      {{"--from", "2030-01-01 21:39", "--to", "2031-04-01"}, "kann mehr Datensätze enthalten als Excel verarbeiten kann."},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"mean", "-o", "out.csv"};
+    args.insert(args.end(), c.period.begin(), c.period.end());
+    const RunResult r = Kelmos(args);
+    EXPECT_EQ(r.exitCode, 2) << c.period[1];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(File("out.csv")));
+  EXPECT_EQ(ReadText(File("sim.log")), "") << "no command reached the logger";
+}
+
 TEST_F(DataAgainstSimulator, ACardProblemEndsTheDownloadWithItsTextAndExit1AfterWritingWhatCame) {
   Start(LoggerState(kConfigTime, "mean.problem.2031-03-01T10:40 = 7\n"));
   const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-01", "-o", "out.csv"});
