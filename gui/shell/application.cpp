@@ -62,6 +62,7 @@ bool Application::Start() {
   SessionSetup setup;
   setup.arguments = options_.arguments;
   setup.serverEnv = options_.serverEnv;
+  setup.makeClient = options_.makeClient;
   if (!OpenSession(rt(), app_, setup, options_.dataDir)) {
     End(1);
     return false;

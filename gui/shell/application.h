@@ -15,6 +15,7 @@
 #include "shell/gui_runtime.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
+#include "shell/startup.h"
 
 namespace kelmos::gui {
 
@@ -25,6 +26,7 @@ struct StartOptions {
   std::vector<std::string> arguments; // the program's arguments, for "HD" and "DEBUG"
   std::optional<std::string> serverEnv;
   std::optional<DemoLogger> demoLogger;
+  StoreClientFactory makeClient = MakeStoreClient;  // the client under the record store
 };
 
 // Context help by topic number, and the help's contents page.
@@ -56,6 +58,7 @@ class Application final : public QObject {
   bool Ended() const { return ended_; }
   int exitCode() const { return exitCode_; }
   bool KeepAliveRunning() const { return keepAlive_.isActive(); }
+  int KeepAliveIntervalMs() const { return keepAlive_.interval(); }
 
   // The commands of the frame itself.
   void ExitCommand();

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/menu_table.h"
 #include "shell_test_support.h"
+#include "support/memory_store_client.h"
 
 using kelmos::guitest::MessageAnswerer;
 using kelmos::guitest::ShellFixture;
@@ -191,6 +192,40 @@ class StartupTest : public QObject {
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
       QCOMPARE(window.Item(item.id)->data().toInt(), item.id);
+  }
+
+  void storageModeSetsTheCaptionAndTheKeepAlive() {
+    struct Case {
+      std::optional<std::string> server;
+      std::vector<std::string> arguments;
+      QString suffix;
+      bool keepAlive;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, {}, "", false},
+        {std::nullopt, {"HD"}, "", false},
+        {"host=records.example dbname=kelmos", {}, " - LAN - ", true},
+        {"host=records.example dbname=kelmos", {"--data-dir", "/srv/HD", "hd"}, " - HD - ", false},
+    };
+    for (const Case& c : cases) {
+      ShellFixture fixture;
+      fixture.ChooseLanguage("DEUTSCH");
+      kelmos::gui::StartOptions options = fixture.Options();
+      options.serverEnv = c.server;
+      options.arguments = c.arguments;
+      std::vector<bool> clientsForLan;
+      options.makeClient = [&clientsForLan](const kelmos::Runtime&, bool lan, const std::string&,
+                                            const kelmos::ServerLogin&) {
+        clientsForLan.push_back(lan);
+        return std::make_unique<kelmos::test::MemoryStoreClient>();
+      };
+      kelmos::gui::Application application(std::move(options));
+      QVERIFY(application.Start());
+      QCOMPARE(application.window().windowTitle(), QStringLiteral("KELMOS-Commander       Linux Edition") + c.suffix);
+      QCOMPARE(clientsForLan, std::vector<bool>{c.keepAlive});
+      QCOMPARE(application.KeepAliveRunning(), c.keepAlive);
+      QCOMPARE(application.KeepAliveIntervalMs(), 60000);
+    }
   }
 
   void closeBoxEndsTheProgramAndClosesTheRecordFiles() {
