@@ -381,6 +381,16 @@ TEST_F(DataAgainstSimulator, InstantShowsTheConfiguredRowsWithTheirCodes) {
   const std::string rows = "    Reed  Regen                    -2.2 mm\n"
                            "I   A 1   Temp                   Ch-Off C\n\n";
   EXPECT_TRUE(r.out.ends_with(rows)) << r.out;
+
+  // Without a count it runs until Ctrl-C.
+  ChildProcess endless(Argv({"instant"}));
+  const auto first = endless.ReadLine(std::chrono::seconds(10));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->starts_with("Datum / Zeit : ")) << *first;
+  endless.Signal(SIGINT);
+  const auto exit = endless.Wait(std::chrono::seconds(10));
+  ASSERT_TRUE(exit.has_value()) << "instant still runs after Ctrl-C";
+  EXPECT_EQ(*exit, 130) << endless.err();
 }
 
 TEST_F(DataAgainstSimulator, LastListsTheNewestRecord) {
