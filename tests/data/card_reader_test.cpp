@@ -462,6 +462,23 @@ TEST(CardReading, FaultsAndCancelKeepTheCard) {
   }
 }
 
+TEST(CardReading, OtherLanguagesTakeTheFormsTexts) {
+  CardBench b;
+  b.language = Language{fs::path(::testing::TempDir()), SourceLanguageDirectory()};
+  b.language.SetCurrent("ENGLISH");
+  ASSERT_FALSE(b.language.IsGerman());
+  EXPECT_EQ(MissingCardText(b.language, "/media/cf"), "No valid CompactFlash card was found in: /media/cf !");
+  b.Card({});
+  WriteFile(b.folder / "A.KMH", Cat({kKmhA1, kKmhB1Bad}));
+  b.s.ui.answers = {MsgAnswer::No};
+  b.Read();
+  EXPECT_EQ(ReadText(b.dir / "MEAN.CSV"), kStationLine + "\"Date\",\"Time\",\"Temp\"\r\n"
+                                              "\"01.03.2024\",\"24:00:00\",2.9\r\n");
+  ASSERT_EQ(b.s.ui.messages.size(), 2U);
+  EXPECT_EQ(b.s.ui.messages[0].text, "Checksum error!\r\n");
+  EXPECT_EQ(b.view.field.back(), "Done!");
+}
+
 TEST(CardReaderWindow, StatesAndButtons) {
   {  // no card directory chosen: OK closes without reading
     CardBench b;

@@ -112,6 +112,23 @@ TEST_F(CardRead, EraseRemovesTheFolderAndAMissingCardIsRefused) {
       << again.err;
 }
 
+TEST_F(CardRead, BadCheckByteSkipsTheRecordAndExits1) {
+  const fs::path february = Card() / "KELMOS" / "203102.KMH";
+  std::fstream file(february, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(12);  // the check byte of its one record
+  file.put('\0');
+  file.close();
+  const RunResult r = Kelmos({"card", "read", Card().string(), "--mean-out", "m.csv", "--keep"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Checksummenfehler!"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("check byte errors: 1 records skipped\n"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadText(Data() / "m.csv"),
+            "KARTE    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Temp\"\r\n"
+            "\"01.03.2031\",\"00:10:00\",9999951\r\n"
+            "\"01.03.2031\",\"00:20:00\",-4.9\r\n");
+}
+
 TEST_F(CardRead, UsageErrorsAndNoAnswerWithoutTerminal) {
   EXPECT_EQ(Kelmos({"card", "read"}).exitCode, 2);
   EXPECT_EQ(Kelmos({"card", "read", Card().string(), "--erase", "--keep"}).exitCode, 2);
