@@ -1,6 +1,5 @@
 #include "data/card_convert.h"
 
-#include <array>
 #include <exception>
 #include <fstream>
 #include <memory>

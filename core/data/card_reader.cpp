@@ -3,7 +3,6 @@
 #include <exception>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <system_error>
 
 #include "data/card_convert.h"
