@@ -138,6 +138,19 @@ class FrontEndTest : public QObject {
     QVERIFY(ui.statusTarget() == nullptr);
   }
 
+  void modemStatusGoesToTheModemStatusWindow() {
+    kelmos::gui::QtFrontEnd ui;
+    ui.ModemStatusText("before dialling");  // no window yet: nothing to show it in
+    QVERIFY(ui.modemStatus() == nullptr);
+    ui.ModemStatusOpen();
+    ui.ModemStatusText("ATDT 0891234<CR>");
+    QVERIFY(ui.modemStatus() != nullptr);
+    QVERIFY(ui.modemStatus()->isVisible());
+    QCOMPARE(ui.modemStatus()->Text(), QStringLiteral("ATDT 0891234<CR>"));
+    ui.ModemStatusClose();
+    QVERIFY(!ui.modemStatus()->isVisible());
+  }
+
   void f1ShowsTheHelpOfTheFormOpenedLast() {
     ShellFixture fixture;
     fixture.ChooseLanguage("DEUTSCH");
