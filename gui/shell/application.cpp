@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include "shell/commands.h"
 #include "shell/master_password.h"
@@ -93,6 +94,8 @@ void Application::SetUpWindowAfterSession() {
   window_->setWindowTitle(Text(app_.MainTitle));
   for (const int id : {menu_id::kMasterMode, menu_id::kStatusCodes, menu_id::kIdentity})
     window_->SetItem(id, Text(kHiddenItemCaption), false);
+  // A language choice that is due ends the program: no form may be opened before it.
+  window_->menuBar()->setEnabled(!app_.LanguageChoicePending);
 }
 
 void Application::StartTimers() {
@@ -113,6 +116,7 @@ void Application::LanguageCheck() {
 
 void Application::LanguageCommand() {
   app_.LanguageChoicePending = true;
+  window_->menuBar()->setEnabled(false);
   commandLanguage_.start();
 }
 

@@ -59,6 +59,7 @@ class StartupTest : public QObject {
     QVERIFY(label.font().bold());
     QCOMPARE(label.font().pixelSize(), 13);
     QVERIFY(!application.KeepAliveRunning());  // local files: no keep-alive
+    QVERIFY(!window.menuBar()->isEnabled());     // nothing can be opened before the language choice
 
     QElapsedTimer clock;
     clock.start();
@@ -95,6 +96,7 @@ class StartupTest : public QObject {
     QCOMPARE(ItemText(english, menu_id::kStationExport), QStringLiteral("Station Export"));  // never localised
     QCOMPARE(ItemText(english, menu_id::kMasterMode), QStringLiteral("---"));
     QCOMPARE(english.StationLabel().text(), QStringLiteral("No station selected!"));
+    QVERIFY(english.menuBar()->isEnabled());
     QTest::qWait(1300);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!next.Ended());
