@@ -98,7 +98,8 @@ QWidget* QtFrontEnd::DialogOwner() const {
 void QtFrontEnd::PumpEvents() { QCoreApplication::processEvents(); }
 
 void QtFrontEnd::ModemStatusOpen() {
-  if (modemStatus_ == nullptr) modemStatus_ = std::make_unique<ModemStatusWindow>(owner_.data());
+  // Without a parent: the front end owns it, and it outlives any one window.
+  if (modemStatus_ == nullptr) modemStatus_ = std::make_unique<ModemStatusWindow>();
   modemStatus_->Open();
 }
 

@@ -4,6 +4,7 @@
 // opened last.
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
@@ -149,6 +150,22 @@ class FrontEndTest : public QObject {
     QCOMPARE(ui.modemStatus()->Text(), QStringLiteral("ATDT 0891234<CR>"));
     ui.ModemStatusClose();
     QVERIFY(!ui.modemStatus()->isVisible());
+  }
+
+  void modemStatusWindowOfTheProgramIsReleasedOnceAtTheEnd() {
+    ShellFixture fixture;
+    fixture.ChooseLanguage("DEUTSCH");
+    QPointer<QWidget> modem;
+    {
+      kelmos::gui::Application application(fixture.Options());
+      QVERIFY(application.Start());
+      application.ui().ModemStatusOpen();
+      modem = application.ui().modemStatus();
+      QVERIFY(!modem.isNull());
+      application.ExitCommand();
+      QVERIFY(!modem.isNull());  // still there for a link that closes after the window
+    }
+    QVERIFY(modem.isNull());
   }
 
   void f1ShowsTheHelpOfTheFormOpenedLast() {
