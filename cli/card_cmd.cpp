@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "data/card_reader.h"
+#include "download_file.h"
 #include "download_front_end.h"
 #include "exit_codes.h"
 #include "session.h"
@@ -16,8 +17,6 @@ namespace kelmos::cli {
 namespace {
 
 constexpr const char* kUsage = "card: usage: card read DIR [--mean-out FILE] [--rain-out FILE] [--erase|--keep]";
-constexpr const char* kDefaultMeanFile = "CF.CSV";
-constexpr const char* kDefaultRainFile = "REW.CSV";
 
 // The window on the command line: the message field feeds the progress line (a record's
 // time counts one record), the save dialogs take --mean-out / --rain-out or the stored
@@ -28,11 +27,11 @@ class CliCardView final : public CardReaderView {
 
   void MessageField(const std::string& text) override { ui_.StatusLine(text, {}, {}); }
   std::optional<std::string> ChooseFile(FrontEnd&, WorkstationFile which, const FileRequest& request) override {
-    const bool mean = which == WorkstationFile::MeanValues;
-    const std::optional<std::string>& given = mean ? options_.meanOut : options_.rainOut;
+    const std::optional<std::string>& given =
+        which == WorkstationFile::MeanValues ? options_.meanOut : options_.rainOut;
     if (given) return given;
     if (!TrimBlanks(request.proposedName).empty()) return request.proposedName;
-    return std::string(mean ? kDefaultMeanFile : kDefaultRainFile);
+    return std::string(DefaultDownloadFile(which));
   }
   MsgAnswer AskErase(FrontEnd& ui, const MessageRequest& question) override {
     if (!options_.eraseCard) return ui.ShowMessage(question);

@@ -8,6 +8,7 @@
 #include "data/mean_download.h"
 #include "data_cmd.h"
 #include "date_text.h"
+#include "download_file.h"
 #include "download_front_end.h"
 #include "exit_codes.h"
 #include "logger_session.h"
@@ -20,8 +21,6 @@ namespace kelmos::cli {
 
 namespace {
 
-constexpr const char* kDefaultMeanFile = "CF.CSV";
-
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (withTime) as an OLE date.
 double PeriodDate(const std::string& option, const std::string& text, bool withTime) {
   std::optional<double> date;
@@ -30,21 +29,6 @@ double PeriodDate(const std::string& option, const std::string& text, bool withT
   if (!date)
     throw UsageError(option + ": expected " + (withTime ? "'YYYY-MM-DD[ HH:MM]'" : "YYYY-MM-DD") + ", got '" + text + "'");
   return *date;
-}
-
-// The workstation's mean-value file: -o stores a new one; an empty one becomes CF.CSV.
-bool ChooseMeanFile(CliSession& session, const CliOptions& options) {
-  AppState& app = session.app();
-  const std::string name = options.output.value_or(TrimBlanks(app.workstation.record.CsvFileName()));
-  if (options.output || name.empty()) {
-    WorkstationSettings settings = app.workstation;
-    if (!StoreWorkstationFileName(session.rt().ui, settings, WorkstationFile::MeanValues,
-                                  name.empty() ? kDefaultMeanFile : name))
-      return false;
-    app.workstation = settings;
-    GetSetArbeitsplatz(session.rt(), session.store(), app.language, app.workstation, app.current, 1);
-  }
-  return true;
 }
 
 int ExitOfDownload(MeanStartOutcome outcome, const DownloadFrontEnd& ui, const Language& language) {
@@ -82,7 +66,7 @@ int RunMean(CliRuntime& runtime, const CliOptions& options) {
   if (start > end) throw UsageError("mean: --from lies after the end of the --to day");
 
   CliSession session(runtime, options);
-  if (!session.Open() || !ChooseMeanFile(session, options) || !session.SelectLinkDefinitions())
+  if (!session.Open() || !ChooseDownloadFile(session, options.output, WorkstationFile::MeanValues) || !session.SelectLinkDefinitions())
     return NoLinkExit(session, options);
   AppState& app = session.app();
   DownloadFrontEnd ui(session.rt().ui);

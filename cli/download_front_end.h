@@ -1,8 +1,8 @@
 #pragma once
 // The front end of a logger download on the command line: passes everything on to the
 // call's front end, keeps the texts of the messages and of the status line, and draws a
-// progress line (records, elapsed time) on standard error while the download runs - only
-// when standard output and standard error are both terminals.
+// progress line (what has come so far, elapsed time) on standard error while the download
+// runs - only when standard output and standard error are both terminals.
 #include <chrono>
 #include <string>
 
@@ -11,12 +11,24 @@
 
 namespace kelmos::cli {
 
+// What the progress line counts.
+enum class DownloadProgress {
+  // "145 records  00:02:05": a status line with a record's time counts one record; the
+  // line is redrawn at most every 100 ms and erased when the download ends.
+  Records,
+  // "2048 Byte  00:00:03   ", then "12 events  00:00:04   ": the bytes of the event files
+  // as the status line shows them, then one event per other status line. The card
+  // messages (status lines on the failure colour) are written as messages; the line is
+  // redrawn at most every 200 ms and kept when the download ends.
+  Events,
+};
+
 // "145 records  00:02:05": the progress of a download.
 std::string ProgressText(long records, long long elapsedSeconds);
 
 class DownloadFrontEnd final : public FrontEnd {
  public:
-  explicit DownloadFrontEnd(FrontEnd& inner);
+  explicit DownloadFrontEnd(FrontEnd& inner, DownloadProgress counts = DownloadProgress::Records);
   ~DownloadFrontEnd() override { EndProgress(); }
 
   void PumpEvents() override { messages_.PumpEvents(); }
@@ -38,15 +50,19 @@ class DownloadFrontEnd final : public FrontEnd {
   const std::string& result() const { return result_; }
 
  private:
-  void Draw(bool force);
+  void EventStatus(const std::string& text, Rgb background);
+  void Draw();
 
   RecordingFrontEnd messages_;
+  DownloadProgress counts_;
   bool drawing_;
   bool drawn_ = false;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point lastDraw_;
-  long records_ = 0;
+  long count_ = 0;
+  std::string bytes_;  // the event files' bytes while no event has been written
   std::string lastStatus_;
+  std::string lastCardMessage_;
   std::string result_;
 };
 

@@ -1,8 +1,5 @@
 #include "rain_cmd.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -10,8 +7,9 @@
 #include "base/bytes.h"
 #include "data/mean_download.h"
 #include "data/rain_download.h"
+#include "download_file.h"
+#include "download_front_end.h"
 #include "exit_codes.h"
-#include "recording_front_end.h"
 #include "session.h"
 #include "shell/language.h"
 #include "shell/workstation.h"
@@ -26,88 +24,6 @@ std::string MonthListText(const std::string& option, const std::string& text) {
   const std::string listText = text.size() == 7 && text[4] == '-' ? text.substr(5, 2) + "." + text.substr(0, 4) : "";
   if (!RainMonthOfText(listText)) throw UsageError(option + ": expected YYYY-MM, got '" + text + "'");
   return listText;
-}
-
-// The download's front end: messages and the per-month card messages on standard error,
-// a progress line (bytes, then events, and the elapsed time) on a terminal.
-class RainFrontEnd final : public FrontEnd {
- public:
-  explicit RainFrontEnd(FrontEnd& inner)
-      : messages_(inner), drawing_(::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1),
-        started_(std::chrono::steady_clock::now()) {}
-  ~RainFrontEnd() override { EndProgress(); }
-
-  void PumpEvents() override { messages_.PumpEvents(); }
-  void ModemStatusOpen() override { messages_.ModemStatusOpen(); }
-  void ModemStatusText(const std::string& text) override { messages_.ModemStatusText(text); }
-  void ModemStatusClose() override { messages_.ModemStatusClose(); }
-  MsgAnswer ShowMessage(const MessageRequest& request) override {
-    EndProgress();
-    return messages_.ShowMessage(request);
-  }
-  void StatusLine(const std::string& text, Rgb /*foreground*/, Rgb background) override {
-    lastStatus_ = text;
-    if (background == kFailureBackground && text != lastShown_) {
-      EndProgress();
-      WriteMessage(text);
-      lastShown_ = text;
-      return;
-    }
-    if (text.empty()) return;
-    const bool bytes = text.size() > 5 && text.compare(text.size() - 5, 5, " Byte") == 0;
-    progress_ = bytes ? TrimBlanks(text) : std::to_string(++events_) + " events";
-    Draw();
-  }
-  void ResultText(const std::string& text) override { result_ = text; }
-
-  void EndProgress() {
-    if (!drawn_) return;
-    std::fputs("\n", stderr);
-    drawn_ = false;
-  }
-  const std::string& lastStatus() const { return lastStatus_; }
-  const std::string& result() const { return result_; }
-
- private:
-  void Draw() {
-    if (!drawing_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - lastDraw_ < std::chrono::milliseconds(200)) return;
-    lastDraw_ = now;
-    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started_).count();
-    std::fprintf(stderr, "\r%s  %02lld:%02lld:%02lld   ", progress_.c_str(), seconds / 3600, seconds / 60 % 60,
-                 seconds % 60);
-    std::fflush(stderr);
-    drawn_ = true;
-  }
-
-  RecordingFrontEnd messages_;
-  bool drawing_;
-  bool drawn_ = false;
-  std::chrono::steady_clock::time_point started_;
-  std::chrono::steady_clock::time_point lastDraw_;
-  long events_ = 0;
-  std::string progress_;
-  std::string lastStatus_;
-  std::string lastShown_;
-  std::string result_;
-};
-
-constexpr const char* kDefaultRainFile = "REW.CSV";
-
-// The workstation's event file: -o stores a new one; an empty one becomes REW.CSV, as the
-// card reading names it.
-bool ChooseRainFile(CliSession& session, const CliOptions& options) {
-  AppState& app = session.app();
-  const std::string name = options.output.value_or(TrimBlanks(app.workstation.record.RewFileName()));
-  if (!options.output && !name.empty()) return true;
-  WorkstationSettings settings = app.workstation;
-  if (!StoreWorkstationFileName(session.rt().ui, settings, WorkstationFile::PrecipitationEvents,
-                                name.empty() ? kDefaultRainFile : name))
-    return false;
-  app.workstation = settings;
-  GetSetArbeitsplatz(session.rt(), session.store(), app.language, app.workstation, app.current, 1);
-  return true;
 }
 
 // 0 only for a download that ran through: no card state of the logger (other than a
@@ -146,10 +62,10 @@ int RunRain(CliRuntime& runtime, const CliOptions& options) {
     throw UsageError("rain: at most 12 months in one download");
 
   CliSession session(runtime, options);
-  if (!session.Open() || !ChooseRainFile(session, options) || !session.SelectLinkDefinitions())
+  if (!session.Open() || !ChooseDownloadFile(session, options.output, WorkstationFile::PrecipitationEvents) || !session.SelectLinkDefinitions())
     return NoLinkExit(session, options);
   AppState& app = session.app();
-  RainFrontEnd ui(session.rt().ui);
+  DownloadFrontEnd ui(session.rt().ui, DownloadProgress::Events);
   const Runtime rt = WithFrontEnd(session.rt(), ui);
   RainDownloadContext context{rt, app.language, app.current.station, app.current.modem, app.csv,
                               app.workstation.record.RewFileName(), std::filesystem::current_path(), start, end,

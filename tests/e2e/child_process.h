@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelmos::e2e {
@@ -56,5 +57,9 @@ struct RunResult {
 // Runs the program to its end.
 RunResult RunProgram(const std::vector<std::string>& argv,
                      std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Runs the program to its end (at most 60 seconds) with standard output and standard error
+// on one pseudo-terminal; its exit code (-1 when it did not exit) and everything it wrote there.
+std::pair<int, std::string> RunOnTerminal(const std::vector<std::string>& argv);
 
 }  // namespace kelmos::e2e

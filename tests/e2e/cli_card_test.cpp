@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The simulator's state: station KARTE no. 7, channel 1 in use, single events on, mean
 // values from `from` to `to`.
 std::string StateFile(const std::string& from = "2031-02-28 23:50", const std::string& to = "2031-03-01 00:10",
@@ -66,9 +61,7 @@ class CardRead : public ::testing::Test {
   fs::path Card() const { return dir_.path() / "card"; }
   fs::path Data() const { return dir_.path() / "data"; }
   RunResult Kelmos(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", Data().string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, std::chrono::seconds(30));
+    return RunProgram(KelmosArgv(Data(), args), std::chrono::seconds(30));
   }
 
   ScratchDir dir_;
@@ -146,8 +139,7 @@ TEST_F(CardRead, CtrlCStopsTheConversionKeepsWholeLinesAndTheCard) {
   std::ofstream(state) << StateFile("2031-01-01 00:00", "2031-12-31 23:59", 1);
   const fs::path card = dir_.path() / "year";
   ASSERT_EQ(RunProgram({BinaryPath("sim/kelmos-sim"), "--write-card", card.string(), "--state", state.string()}).exitCode, 0);
-  ChildProcess kelmos({BinaryPath("cli/kelmos"), "-d", Data().string(), "card", "read", card.string(), "--mean-out",
-                       "year.csv", "--erase"});
+  ChildProcess kelmos(KelmosArgv(Data(), {"card", "read", card.string(), "--mean-out", "year.csv", "--erase"}));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   // The file is written through a 64 KiB buffer: bytes on the disk mean records converted.
   const auto written = [this] {

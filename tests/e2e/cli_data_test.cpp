@@ -6,10 +6,6 @@
 // (sim/README.md); a record's time is the end of its interval. Expected lines below are
 // worked out by hand from that rule and the file layout of the mean-value download.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -21,11 +17,8 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "base/clock.h"
 #include "data/status_codes.h"
 #include "e2e_env.h"
-#include "model/sensor_record.h"
-#include "model/station_record.h"
 #include "state_file.h"
 
 namespace kelmos::e2e {
@@ -33,11 +26,6 @@ namespace {
 
 constexpr double kConfigTime = 47880.5;  // 2031-02-01 12:00:00
 constexpr double kMarch1 = 47908.0;      // 2031-03-01
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> CrLfLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -51,13 +39,6 @@ std::vector<std::string> CrLfLines(const std::string& text) {
     at = end + 2;
   }
   return lines;
-}
-
-template <typename Record>
-void WriteRecords(const std::filesystem::path& file, const std::vector<Record>& records) {
-  std::ofstream out(file, std::ios::binary);
-  for (const Record& r : records)
-    out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
 }
 
 // The simulator's state: the logger's side of the station, and its stored mean values.
@@ -77,20 +58,12 @@ std::string LoggerState(double configTime, const std::string& extra, const std::
          extra;
 }
 
-class DataAgainstSimulator : public ::testing::Test {
+class DataAgainstSimulator : public KelmosAgainstSimulator {
  protected:
-  void SetUp() override { ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set"; }
-
   // Starts the simulator with the state and the options, and makes "Brocken" (on COM5, the
   // simulator's pseudo-terminal) the current station.
   void Start(const std::string& state, const std::vector<std::string>& options = {}) {
-    const auto stateFile = dir_.path() / "logger.state";
-    std::ofstream(stateFile) << state;
-    std::vector<std::string> args{"--tcp", "0", "--pty", "--state", stateFile.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    sim_ = StartSimulator(args);
-    ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
-    std::ofstream(dir_.path() / "KELMOS.PORTS") << "COM5=" << sim_.ptyPath << "\n";
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(state, options));
     if (std::filesystem::exists(dir_.path() / "ML-STATION.TDF")) return;
 
     SensorRecord rain, temp;
@@ -102,14 +75,7 @@ class DataAgainstSimulator : public ::testing::Test {
     temp.SetName("TEMP");
     temp.SetUnit("C");
     temp.SetDecimals(2);
-    WriteRecords(dir_.path() / "s.SEN", std::vector<SensorRecord>{rain, temp});
-    SystemClock clock;
-    StationRecord station;
-    Init_Station(station, clock);
-    station.SetName("Brocken");
-    station.SetStationNumber(7);
-    station.SetConfiguredStationNumber(7);
-    station.SetLastConfigTime(kConfigTime);
+    StationRecord station = StationOnCom5("Brocken", 7, kConfigTime);
     station.SetOperatingMode(1);
     station.SetMeanInterval(3);  // 10 minutes
     station.SetStoreExtremes(1);
@@ -117,28 +83,8 @@ class DataAgainstSimulator : public ::testing::Test {
     station.SetLcdName(0, "Regen");
     station.SetSensorName(1, "TEMP");
     station.SetLcdName(1, "Temp");
-    station.SetPcPort(5);
-    station.SetTimeoutIndex(1);  // a lost reply costs one second
-    station.SetMaxErrors(3);
-    WriteRecords(dir_.path() / "b.STA", std::vector<StationRecord>{station});
-    ASSERT_EQ(Kelmos({"sensor", "import", (dir_.path() / "s.SEN").string()}).exitCode, 0);
-    ASSERT_EQ(Kelmos({"station", "import", (dir_.path() / "b.STA").string()}).exitCode, 0);
-    ASSERT_EQ(Kelmos({"use", "Brocken"}).exitCode, 0);
+    ImportAndUse(station, {rain, temp});
   }
-
-  RunResult Kelmos(const std::vector<std::string>& args,
-                   std::chrono::milliseconds limit = std::chrono::seconds(60)) const {
-    return RunProgram(Argv(args), limit);
-  }
-  std::vector<std::string> Argv(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", dir_.path().string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
-  std::filesystem::path File(const std::string& name) const { return dir_.path() / name; }
-
-  ScratchDir dir_;
-  RunningSimulator sim_;
 };
 
 const char* const kHeader = R"("Datum","Zeit","Regen","Regen Min.","Regen Max.","Temp","Temp Min.","Temp Max.")";
@@ -307,35 +253,6 @@ TEST_F(DataAgainstSimulator, LostRepliesStillWriteEveryRecordOnce) {
   EXPECT_EQ(lines[2], R"("01.03.2031","22:10:00",8.2,9.2,10.2,11.2,12.2,13.2)");
   EXPECT_EQ(lines.back(), R"("01.03.2031","24:00:00",9.3,10.3,11.3,12.3,13.3,14.3)");
   EXPECT_EQ(lines, CrLfLines(ReadText(File("clean.csv"))));
-}
-
-// Runs the program with standard output and standard error on one pseudo-terminal; its
-// exit code and everything it wrote there.
-std::pair<int, std::string> RunOnTerminal(const std::vector<std::string>& argv) {
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  if (pid < 0) return {-1, "forkpty failed"};
-  std::string written;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char chunk[4096];
-    const ssize_t n = read(master, chunk, sizeof chunk);
-    if (n <= 0) break;  // EIO once the program has ended and closed the terminal
-    written.append(chunk, static_cast<std::size_t>(n));
-  }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, written};
 }
 
 TEST_F(DataAgainstSimulator, ProgressLineOnATerminal) {

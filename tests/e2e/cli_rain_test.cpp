@@ -14,9 +14,7 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "base/clock.h"
 #include "e2e_env.h"
-#include "model/station_record.h"
 #include "state_file.h"
 
 namespace kelmos::e2e {
@@ -29,11 +27,6 @@ constexpr double kConfigTime = 47880.5;  // 2031-02-01 12:00:00
 // 24.12.2030 18:30:00 (66600 s), 2.5 mm.
 const char* const kChristmasEvent = "EE 07 0C 18 28 04 01 00 00 00 20 40 00";
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> Names(const fs::path& dir, const std::string& part) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
@@ -44,51 +37,15 @@ std::vector<std::string> Names(const fs::path& dir, const std::string& part) {
   return names;
 }
 
-class RainAgainstSimulator : public ::testing::Test {
+class RainAgainstSimulator : public KelmosAgainstSimulator {
  protected:
-  void SetUp() override { ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set"; }
-
   void Start(const std::string& rainKeys, const std::vector<std::string>& options = {}) {
-    const auto stateFile = dir_.path() / "logger.state";
-    std::ofstream(stateFile) << sim::FormatStateFile(sim::FactoryState(sim::StationIdentity{7, "Brocken", kConfigTime}))
-                             << rainKeys;
-    std::vector<std::string> args{"--tcp", "0", "--pty", "--state", stateFile.string()};
-    args.insert(args.end(), options.begin(), options.end());
-    sim_ = StartSimulator(args);
-    ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
-    std::ofstream(dir_.path() / "KELMOS.PORTS") << "COM5=" << sim_.ptyPath << "\n";
-
-    SystemClock clock;
-    StationRecord station;
-    Init_Station(station, clock);
-    station.SetName("Brocken");
-    station.SetStationNumber(7);
-    station.SetConfiguredStationNumber(7);
-    station.SetLastConfigTime(kConfigTime);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(
+        sim::FormatStateFile(sim::FactoryState(sim::StationIdentity{7, "Brocken", kConfigTime})) + rainKeys, options));
+    StationRecord station = StationOnCom5("Brocken", 7, kConfigTime);
     station.SetLcdName(0, "Regen");
-    station.SetPcPort(5);
-    station.SetTimeoutIndex(1);
-    station.SetMaxErrors(3);
-    {
-      std::ofstream out(dir_.path() / "b.STA", std::ios::binary);
-      out.write(reinterpret_cast<const char*>(station.bytes.data()), static_cast<std::streamsize>(station.bytes.size()));
-    }
-    ASSERT_EQ(Kelmos({"station", "import", (dir_.path() / "b.STA").string()}).exitCode, 0);
-    ASSERT_EQ(Kelmos({"use", "Brocken"}).exitCode, 0);
+    ImportAndUse(station);
   }
-
-  RunResult Kelmos(const std::vector<std::string>& args) const {
-    return RunProgram(Argv(args), std::chrono::seconds(60));
-  }
-  std::vector<std::string> Argv(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", dir_.path().string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
-  fs::path File(const std::string& name) const { return dir_.path() / name; }
-
-  ScratchDir dir_;
-  RunningSimulator sim_;
 };
 
 TEST_F(RainAgainstSimulator, MonthsAcrossTheYearIntoOneCsvFile) {
@@ -137,6 +94,18 @@ TEST_F(RainAgainstSimulator, CardProblemsAndBadMonthsExitNonZero) {
       {{"rain", "--from", "2031-01"}},
   };
   for (const Case& c : usage) EXPECT_EQ(Kelmos(c.args).exitCode, 2) << c.args[2];
+}
+
+TEST_F(RainAgainstSimulator, ProgressLineOnATerminalShowsTheBytesAndIsKept) {
+  ASSERT_NO_FATAL_FAILURE(Start("rain.2031-01 = 1000\n", {"--reply-delay", "20"}));  // 26 blocks
+  const auto [exitCode, written] = RunOnTerminal(Argv({"rain", "--from", "2031-01", "--to", "2031-01", "-o", "r.csv"}));
+  EXPECT_EQ(exitCode, 0) << written;
+  // The first block's bytes at once, with the elapsed time and three blanks; at the end the
+  // line stays and the last text follows on the next one.
+  EXPECT_NE(written.find("\r512 Byte  00:00:0"), std::string::npos) << written;
+  EXPECT_NE(written.find("   \r\nFertig!"), std::string::npos) << written;
+  EXPECT_EQ(written.find("\x1b[K"), std::string::npos) << written;
+  EXPECT_NE(written.find(" 1000 Records"), std::string::npos) << written;
 }
 
 TEST_F(RainAgainstSimulator, CtrlCKeepsTheRewFilesAndExits130) {

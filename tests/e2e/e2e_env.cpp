@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <random>
+
+#include "base/bytes.h"
+#include "base/clock.h"
 
 namespace kelmos::e2e {
 
@@ -46,6 +51,51 @@ RunningSimulator StartSimulator(const std::vector<std::string>& options) {
   }
   if (sim.tcpPort == 0 || sim.ptyPath.empty()) sim.process.reset();
   return sim;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> KelmosArgv(const std::filesystem::path& dataDir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", dataDir.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+StationRecord StationOnCom5(const std::string& name, std::int16_t number, double configTime) {
+  SystemClock clock;
+  StationRecord station;
+  Init_Station(station, clock);
+  station.SetName(name);
+  station.SetStationNumber(number);
+  station.SetConfiguredStationNumber(number);
+  station.SetLastConfigTime(configTime);
+  station.SetPcPort(5);
+  station.SetTimeoutIndex(1);
+  station.SetMaxErrors(3);
+  return station;
+}
+
+void KelmosAgainstSimulator::StartSimulator(const std::string& state, const std::vector<std::string>& options) {
+  const auto stateFile = dir_.path() / "logger.state";
+  std::ofstream(stateFile) << state;
+  std::vector<std::string> args{"--tcp", "0", "--pty", "--state", stateFile.string()};
+  args.insert(args.end(), options.begin(), options.end());
+  sim_ = e2e::StartSimulator(args);
+  ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
+  std::ofstream(dir_.path() / "KELMOS.PORTS") << "COM5=" << sim_.ptyPath << "\n";
+}
+
+void KelmosAgainstSimulator::ImportAndUse(const StationRecord& station, const std::vector<SensorRecord>& sensors) {
+  if (!sensors.empty()) {
+    WriteRecords(dir_.path() / "s.SEN", sensors);
+    ASSERT_EQ(Kelmos({"sensor", "import", (dir_.path() / "s.SEN").string()}).exitCode, 0);
+  }
+  WriteRecords(dir_.path() / "b.STA", std::vector<StationRecord>{station});
+  ASSERT_EQ(Kelmos({"station", "import", (dir_.path() / "b.STA").string()}).exitCode, 0);
+  ASSERT_EQ(Kelmos({"use", TrimBlanks(station.Name())}).exitCode, 0);
 }
 
 namespace {
