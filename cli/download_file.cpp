@@ -1,7 +1,6 @@
 #include "download_file.h"
 
 #include "base/bytes.h"
-#include "shell/language.h"
 
 namespace kelmos::cli {
 

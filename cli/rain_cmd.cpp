@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <optional>
 
 #include "base/bytes.h"
-#include "data/mean_download.h"
 #include "data/rain_download.h"
 #include "download_file.h"
 #include "download_front_end.h"
