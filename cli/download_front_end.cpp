@@ -18,6 +18,12 @@ bool IsRecordTime(const std::string& text) {
          text[17] == ':' && text[20] == ':';
 }
 
+// A converted event as the event window shows it: "DD.MM.YYYY    HH:MM:SS".
+bool IsEventTime(const std::string& text) {
+  return text.size() == 22 && text[2] == '.' && text[5] == '.' && text.compare(10, 4, "    ") == 0 &&
+         text[16] == ':' && text[19] == ':';
+}
+
 bool IsByteCount(const std::string& text) { return text.size() > 5 && text.compare(text.size() - 5, 5, " Byte") == 0; }
 
 // "HH:MM:SS".
@@ -41,7 +47,7 @@ DownloadFrontEnd::DownloadFrontEnd(FrontEnd& inner, DownloadProgress counts)
       lastDraw_(started_) {}
 
 void DownloadFrontEnd::ModemStatusText(const std::string& text) {
-  if (counts_ == DownloadProgress::Records) EndProgress();
+  EndProgress();
   messages_.ModemStatusText(text);
 }
 
@@ -57,8 +63,9 @@ void DownloadFrontEnd::StatusLine(const std::string& text, Rgb, Rgb background) 
   if (IsRecordTime(text)) RecordWritten();
 }
 
-// An event download keeps even the emptied status line: the text last shown in the window.
+// An event download counts the converted events; card messages are written once each.
 void DownloadFrontEnd::EventStatus(const std::string& text, Rgb background) {
+  if (text.empty()) return;
   lastStatus_ = text;
   if (background == kFailureBackground && text != lastCardMessage_) {
     EndProgress();
@@ -66,11 +73,10 @@ void DownloadFrontEnd::EventStatus(const std::string& text, Rgb background) {
     lastCardMessage_ = text;
     return;
   }
-  if (text.empty()) return;
   if (IsByteCount(text)) {
     bytes_ = TrimBlanks(text);
     Draw();
-  } else {
+  } else if (IsEventTime(text)) {
     RecordWritten();
   }
 }
