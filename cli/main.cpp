@@ -115,9 +115,10 @@ int Run(const std::vector<std::string>& args) {
     CliRuntime runtime(options.assumeYes);
     return RunCsvFormat(runtime.rt(), options);
   }
-  if (IsDefinitionCommand(words) || IsUseCommand(words)) {
+  if (IsDefinitionCommand(words) || IsUseCommand(words) || IsDemoStationCommand(words)) {
     CliRuntime runtime(options.assumeYes);
     CliSession session(runtime, options);
+    if (IsDemoStationCommand(words)) return RunDemoStation(session, options);
     return IsUseCommand(words) ? RunUse(session, options) : RunDefinitionCommand(session, options);
   }
   throw UsageError("unknown command '" + words[0] + "'");

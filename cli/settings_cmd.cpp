@@ -1,10 +1,12 @@
 #include "settings_cmd.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "definitions.h"
 #include "exit_codes.h"
 #include "shell/csv_settings.h"
+#include "shell/demo_station.h"
 #include "shell/workstation.h"
 
 namespace kelmos::cli {
@@ -32,6 +34,22 @@ int RunUse(CliSession& session, const CliOptions& options) {
   app.workstation = settings;
   GetSetArbeitsplatz(session.rt(), store, app.language, app.workstation, app.current, 1);
   return kExitDone;
+}
+
+bool IsDemoStationCommand(std::span<const std::string> words) {
+  return !words.empty() && words[0] == "demo-station";
+}
+
+int RunDemoStation(CliSession& session, const CliOptions& options) {
+  const auto logger = options.words.size() == 2 ? ParseDemoLogger(options.words[1]) : std::nullopt;
+  if (!logger) throw UsageError("demo-station: usage: demo-station HOST:PORT");
+  if (!session.Open()) return kExitRefused;
+  switch (AddDemoStation(session.rt(), session.app(), *logger, std::filesystem::current_path())) {
+    case DemoStation::Created: std::printf("%s\tinserted\n", std::string(kDemoStationName).c_str()); return kExitDone;
+    case DemoStation::AlreadyThere: std::printf("%s\tkept\n", std::string(kDemoStationName).c_str()); return kExitDone;
+    case DemoStation::Failed: break;
+  }
+  return kExitRefused;
 }
 
 bool IsCsvFormatCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "csv-format"; }

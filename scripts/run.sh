@@ -38,12 +38,23 @@ start_sim() {
 }
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  start_sim 0
+  start_sim "${KELMOS_DEMO_PORT:-47011}"
   echo "No display: the demonstration runs through kelmos."
   echo "Demo logger (kelmos-sim) listening on $endpoint; data directory $data_dir"
-  kelmos() { "$bin/kelmos" --data-dir "$data_dir" --tcp "$endpoint" "$@"; }
-  echo "\$ kelmos station-number";  kelmos station-number
-  echo "\$ kelmos clock get";       kelmos clock get
+  # The demo station reaches the logger through its own link settings, as in the window.
+  kelmos() { echo "\$ kelmos $*"; "$bin/kelmos" --data-dir "$data_dir" "$@"; }
+  kelmos demo-station "$endpoint"
+  kelmos station list
+  if "$bin/kelmos" --data-dir "$data_dir" station show DEMO-LOGGER | grep -qx "HostPort: ${endpoint##*:}"; then
+    kelmos station-number
+    kelmos clock get
+    kelmos critical-error
+    kelmos config identify
+  else
+    # A demo station of an earlier run points at another port: talk to the logger directly.
+    kelmos --tcp "$endpoint" station-number
+    kelmos --tcp "$endpoint" clock get
+  fi
   exit 0
 fi
 

@@ -214,6 +214,23 @@ TEST_P(Definitions, UsedStationLinksClockGetToTheSimulatorByItsTcpSettings) {
   EXPECT_EQ(Kelmos({"station", "list"}).out, "");
 }
 
+TEST_P(Definitions, DemoStationIsAddedOnceAndNeverReplacesTheUsersChoice) {
+  EXPECT_EQ(Kelmos({"demo-station", "localhost"}).exitCode, 2);
+  EXPECT_EQ(Kelmos({"demo-station", "localhost:0"}).exitCode, 2);
+
+  const RunResult first = Kelmos({"demo-station", "127.0.0.1:47011"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, "DEMO-LOGGER\tinserted\n");
+  const RunResult show = Kelmos({"station", "show", "DEMO-LOGGER"});
+  for (const char* line : {"HostName: 127.0.0.1", "HostPort: 47011", "StationNumber: 1"})
+    EXPECT_TRUE(HasLine(show.out, line)) << line << " missing in:\n" << show.out;
+
+  // A second run with another port keeps the stored station as it is.
+  const RunResult again = Kelmos({"demo-station", "127.0.0.1:5000"});
+  EXPECT_EQ(again.out, "DEMO-LOGGER\tkept\n");
+  EXPECT_TRUE(HasLine(Kelmos({"station", "show", "DEMO-LOGGER"}).out, "HostPort: 47011"));
+}
+
 TEST_P(Definitions, TwoProcessesImportingAtOnceKeepEveryRecord) {
   std::string first, second;
   std::string expected;
