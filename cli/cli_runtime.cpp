@@ -50,6 +50,11 @@ std::string MessageLines(const std::string& text) {
 }
 
 // The program's text as it stands (line ends included); a line end added when it has none.
+void PrintLine(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
 void WriteMessage(const std::string& text) {
   std::fputs(text.c_str(), stderr);
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);

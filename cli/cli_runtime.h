@@ -31,6 +31,8 @@ class CliFrontEnd final : public FrontEnd {
 std::string MessageLines(const std::string& text);
 // Writes a message text to standard error as it stands, ending with a line end.
 void WriteMessage(const std::string& text);
+// Writes one result line to standard output at once (a script may read it while the call goes on).
+void PrintLine(const std::string& text);
 
 // True once SIGINT or SIGTERM came during this call (the run flag itself is cleared by
 // the procedure that ends on it).

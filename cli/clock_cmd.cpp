@@ -13,11 +13,6 @@ namespace {
 
 const char* const kClockNotSetText = "Die Echtzeituhr des KELMOS konnte nicht eingestellt werden!\r\n";
 
-void PrintLine(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 LoggerCommand ClockGet() {
   return {"ML_GetClock",
           [](const Runtime& rt, CommSettings& cs) {

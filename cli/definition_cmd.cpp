@@ -26,8 +26,6 @@ DefinitionKind TransferKindOf(RecordKind kind) {
   return kind == RecordKind::Station ? DefinitionKind::Station : DefinitionKind::Sensor;
 }
 
-void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
-
 std::string Utf8Of(const std::string& storedName) { return Cp1252ToUtf8(std::string_view(storedName)); }
 
 void CheckOperands(const std::string& command, std::span<const std::string> operands, std::size_t least,

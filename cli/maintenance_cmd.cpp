@@ -22,11 +22,6 @@ namespace kelmos::cli {
 namespace {
 
 
-void PrintLine(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 void RequireNoOperands(std::span<const std::string> words, std::size_t count) {
   if (words.size() != count) throw UsageError(words[0] + " takes no operands");
 }

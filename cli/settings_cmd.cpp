@@ -45,8 +45,8 @@ int RunDemoStation(CliSession& session, const CliOptions& options) {
   if (!logger) throw UsageError("demo-station: usage: demo-station HOST:PORT");
   if (!session.Open()) return kExitRefused;
   switch (AddDemoStation(session.rt(), session.app(), *logger, std::filesystem::current_path())) {
-    case DemoStation::Created: std::printf("%s\tinserted\n", std::string(kDemoStationName).c_str()); return kExitDone;
-    case DemoStation::AlreadyThere: std::printf("%s\tkept\n", std::string(kDemoStationName).c_str()); return kExitDone;
+    case DemoStation::Created: PrintLine(std::string(kDemoStationName) + "\tinserted"); return kExitDone;
+    case DemoStation::AlreadyThere: PrintLine(std::string(kDemoStationName) + "\tkept"); return kExitDone;
     case DemoStation::Failed: break;
   }
   return kExitRefused;

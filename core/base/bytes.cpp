@@ -1,5 +1,6 @@
 #include "base/bytes.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kelmos {
@@ -46,6 +47,12 @@ std::string TrimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+std::string ZeroPadded(int value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return text;
 }
 
 }  // namespace kelmos

@@ -72,4 +72,7 @@ Bytes FromHex(std::string_view hex);
 // Blank trimming as the program compares and shows fixed-width texts.
 std::string TrimBlanks(std::string_view text);
 
+// A number with leading zeros to at least `width` digits: ZeroPadded(7, 4) is "0007".
+std::string ZeroPadded(int value, int width);
+
 }  // namespace kelmos

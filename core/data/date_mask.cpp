@@ -1,25 +1,13 @@
 #include "data/date_mask.h"
 
 #include <cctype>
-#include <cstdio>
 
+#include "base/bytes.h"
 #include "base/ole_date.h"
 
 namespace kelmos {
 
 namespace {
-
-std::string TwoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
-std::string FourDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", value);
-  return text;
-}
 
 bool TokenAt(std::string_view mask, std::size_t at, std::string_view token) {
   return mask.substr(at, token.size()) == token;
@@ -32,23 +20,23 @@ std::string Apply(const CalendarTime& t, std::string_view maskAsGiven) {
   std::size_t i = 0;
   while (i < mask.size()) {
     if (TokenAt(mask, i, "YYYY")) {
-      out += FourDigits(t.year);
+      out += ZeroPadded(t.year, 4);
       i += 4;
       continue;
     }
     const std::string_view two = std::string_view(mask).substr(i, 2);
     if (two == "YY") {
-      out += TwoDigits(t.year % 100);
+      out += ZeroPadded(t.year % 100, 2);
     } else if (two == "MM") {
-      out += TwoDigits(t.month);
+      out += ZeroPadded(t.month, 2);
     } else if (two == "DD") {
-      out += TwoDigits(t.day);
+      out += ZeroPadded(t.day, 2);
     } else if (two == "HH") {
-      out += TwoDigits(t.hour);
+      out += ZeroPadded(t.hour, 2);
     } else if (two == "NN") {
-      out += TwoDigits(t.minute);
+      out += ZeroPadded(t.minute, 2);
     } else if (two == "SS") {
-      out += TwoDigits(t.second);
+      out += ZeroPadded(t.second, 2);
     } else {
       out += mask[i];
       ++i;

@@ -1,9 +1,9 @@
 #include "model/transfer.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
@@ -212,12 +212,6 @@ bool PrepareSend(TransferContext& context, StationWindow& window, StationRecord&
   return true;
 }
 
-std::string FourDigits(int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", number);
-  return text;
-}
-
 }  // namespace
 
 TransferOutcome SendConfiguration(TransferContext& context, StationWindow& window) {
@@ -280,7 +274,7 @@ TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window, 
     }
     const std::string text = Text(language, "msgText_20", kFoundHeading) + std::string(kCrLf) +
                              Text(language, "msgText_21", kFoundNumber) +
-                             FourDigits(logger.station.StationNumber()) + std::string(kCrLf) +
+                             ZeroPadded(logger.station.StationNumber(), 4) + std::string(kCrLf) +
                              Text(language, "msgText_22", kFoundName) + logger.station.StationName() +
                              std::string(kCrLf);
     Show(rt, text, MsgIcon::Information);

@@ -2,7 +2,6 @@
 // and fetching the record on a link of the dialog's own.
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 
 #include "base/bytes.h"
@@ -42,24 +41,12 @@ std::int64_t FullYear(std::int64_t year) {
   return year;
 }
 
-std::string TwoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
-
-std::string FourDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", value);
-  return text;
-}
-
 }  // namespace
 
 std::array<std::string, 6> IdentityDateFields(double date) {
   const CalendarTime t = CalendarFromOle(date);
-  return {TwoDigits(t.day), TwoDigits(t.month), FourDigits(t.year),
-          TwoDigits(t.hour), TwoDigits(t.minute), TwoDigits(t.second)};
+  return {ZeroPadded(t.day, 2), ZeroPadded(t.month, 2), ZeroPadded(t.year, 4),
+          ZeroPadded(t.hour, 2), ZeroPadded(t.minute, 2), ZeroPadded(t.second, 2)};
 }
 
 IdentityForm NewIdentityForm(double now) {
