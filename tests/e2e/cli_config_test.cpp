@@ -14,41 +14,13 @@
 namespace kelmos::e2e {
 namespace {
 
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The command codes of the log lines "code=N message=HEX", in order.
-std::vector<int> LoggedCodes(const std::filesystem::path& log) {
-  std::vector<int> codes;
-  std::istringstream lines(ReadText(log));
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("code=", 0) == 0) codes.push_back(std::stoi(line.substr(5)));
-  return codes;
-}
-
 class ConfigAgainstSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
     sim_ = StartSimulator({"--tcp", "0", "--pty", "--station", "7", "--name", "KELMOS-SIM", "--log", Log().string()});
     ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
-    StationRecord station;
-    station.SetName("Brocken");
-    station.SetStationNumber(7);
-    station.SetConfiguredStationNumber(7);
-    station.SetOperatingMode(1);
-    station.SetPcPort(0);
-    station.SetHostName("127.0.0.1");
-    station.SetHostPort(sim_.tcpPort);
-    station.SetTimeoutIndex(5);
-    station.SetMaxErrors(3);
-    const auto file = dataDir_.path() / "b.STA";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(station.bytes.data()),
-                                                static_cast<std::streamsize>(station.bytes.size()));
-    ASSERT_EQ(Kelmos({"station", "import", file.string()}).exitCode, 0);
-    ASSERT_EQ(Kelmos({"use", "Brocken"}).exitCode, 0);
+    ImportAndUse(dataDir_.path(), StationOverTcp("Brocken", 7, sim_.tcpPort));
   }
 
   std::filesystem::path Log() const { return dataDir_.path() / "sim.log"; }

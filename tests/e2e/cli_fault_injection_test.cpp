@@ -20,15 +20,6 @@
 namespace kelmos::e2e {
 namespace {
 
-// The command codes of the simulator's log lines "code=N message=HEX", in order.
-std::vector<int> LoggedCodes(const std::filesystem::path& log) {
-  std::ifstream in(log, std::ios::binary);
-  std::vector<int> codes;
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("code=", 0) == 0) codes.push_back(std::stoi(line.substr(5)));
-  return codes;
-}
-
 bool IsRead(int code) { return code == 24 || (code >= 2 && code <= 12 && code % 2 == 0); }
 
 TEST(ConfigSendUnderFaults, LoggerEndsWithTheBuiltRecords) {

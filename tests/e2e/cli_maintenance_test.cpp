@@ -21,20 +21,7 @@ class MaintenanceAgainstSimulator : public ::testing::Test {
     all.insert(all.end(), options.begin(), options.end());
     sim_ = StartSimulator(all);
     ASSERT_NE(sim_.process, nullptr) << "kelmos-sim did not start";
-    StationRecord station;
-    station.SetName("Brocken");
-    station.SetStationNumber(7);
-    station.SetConfiguredStationNumber(7);
-    station.SetOperatingMode(1);
-    station.SetHostName("127.0.0.1");
-    station.SetHostPort(sim_.tcpPort);
-    station.SetTimeoutIndex(5);
-    station.SetMaxErrors(3);
-    const auto file = dataDir_.path() / "b.STA";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(station.bytes.data()),
-                                                static_cast<std::streamsize>(station.bytes.size()));
-    ASSERT_EQ(Kelmos({"station", "import", file.string()}).exitCode, 0);
-    ASSERT_EQ(Kelmos({"use", "Brocken"}).exitCode, 0);
+    ImportAndUse(dataDir_.path(), StationOverTcp("Brocken", 7, sim_.tcpPort));
   }
 
   std::filesystem::path Log() const { return dataDir_.path() / "sim.log"; }
@@ -48,13 +35,7 @@ class MaintenanceAgainstSimulator : public ::testing::Test {
     return RunProgram(argv);
   }
 
-  std::vector<int> LoggedCodes() const {
-    std::ifstream in(Log());
-    std::vector<int> codes;
-    for (std::string line; std::getline(in, line);)
-      if (line.rfind("code=", 0) == 0) codes.push_back(std::stoi(line.substr(5)));
-    return codes;
-  }
+  std::vector<int> LoggedCodes() const { return e2e::LoggedCodes(Log()); }
   bool Logged(int code) const {
     const auto codes = LoggedCodes();
     return std::find(codes.begin(), codes.end(), code) != codes.end();

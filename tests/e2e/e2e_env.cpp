@@ -89,13 +89,44 @@ void KelmosAgainstSimulator::StartSimulator(const std::string& state, const std:
 }
 
 void KelmosAgainstSimulator::ImportAndUse(const StationRecord& station, const std::vector<SensorRecord>& sensors) {
+  e2e::ImportAndUse(dir_.path(), station, sensors);
+}
+
+std::vector<int> LoggedCodes(const std::filesystem::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::vector<int> codes;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("code=", 0) == 0) codes.push_back(std::stoi(line.substr(5)));
+  return codes;
+}
+
+StationRecord StationOverTcp(const std::string& name, std::int16_t number, int port) {
+  StationRecord station;
+  station.SetName(name);
+  station.SetStationNumber(number);
+  station.SetConfiguredStationNumber(number);
+  station.SetOperatingMode(1);
+  station.SetPcPort(0);
+  station.SetHostName("127.0.0.1");
+  station.SetHostPort(port);
+  station.SetTimeoutIndex(5);
+  station.SetMaxErrors(3);
+  return station;
+}
+
+void ImportAndUse(const std::filesystem::path& dataDir, const StationRecord& station,
+                  const std::vector<SensorRecord>& sensors) {
+  auto kelmos = [&dataDir](const std::vector<std::string>& args) { return RunProgram(KelmosArgv(dataDir, args)); };
   if (!sensors.empty()) {
-    WriteRecords(dir_.path() / "s.SEN", sensors);
-    ASSERT_EQ(Kelmos({"sensor", "import", (dir_.path() / "s.SEN").string()}).exitCode, 0);
+    WriteRecords(dataDir / "s.SEN", sensors);
+    const RunResult imported = kelmos({"sensor", "import", (dataDir / "s.SEN").string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
   }
-  WriteRecords(dir_.path() / "b.STA", std::vector<StationRecord>{station});
-  ASSERT_EQ(Kelmos({"station", "import", (dir_.path() / "b.STA").string()}).exitCode, 0);
-  ASSERT_EQ(Kelmos({"use", TrimBlanks(station.Name())}).exitCode, 0);
+  WriteRecords(dataDir / "b.STA", std::vector<StationRecord>{station});
+  const RunResult imported = kelmos({"station", "import", (dataDir / "b.STA").string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  const RunResult used = kelmos({"use", TrimBlanks(station.Name())});
+  ASSERT_EQ(used.exitCode, 0) << used.err;
 }
 
 namespace {

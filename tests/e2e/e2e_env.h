@@ -55,6 +55,18 @@ void WriteRecords(const std::filesystem::path& file, const std::vector<Record>& 
     out.write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
 }
 
+// The command codes of the simulator's log lines "code=N message=HEX", in order.
+std::vector<int> LoggedCodes(const std::filesystem::path& log);
+
+// A station of the given name and number that reaches kelmos-sim through its TCP port,
+// with a five-second time-out for a lost reply and three errors at the most.
+StationRecord StationOverTcp(const std::string& name, std::int16_t number, int port);
+
+// Imports the sensors (if any) and the station into dataDir, and makes the station the
+// current one; fails the test when kelmos refuses.
+void ImportAndUse(const std::filesystem::path& dataDir, const StationRecord& station,
+                  const std::vector<SensorRecord>& sensors = {});
+
 // kelmos with the data directory and the arguments, as a child's argv.
 std::vector<std::string> KelmosArgv(const std::filesystem::path& dataDir, const std::vector<std::string>& args);
 
