@@ -22,7 +22,7 @@
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 #include "mean_state.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "store/sqlite_store_client.h"
 #include "store/tsunami.h"

@@ -56,8 +56,7 @@ void Report(const CardReadResult& r, CliSession& session, const DownloadFrontEnd
 }
 
 int ExitOf(const CardReadResult& r) {
-  if (r.cancelled || CancelSignalled()) return kExitCancelled;
-  return r.valid && !r.fileFault && r.badRecords == 0 ? kExitDone : kExitRefused;
+  return CancelSignalled() ? kExitCancelled : ExitOfDownload(CardReadEnd(r));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/instant_values.h"
+#include "model/station_link.h"
 #include "data/mean_download.h"
 #include "data_cmd.h"
 #include "exit_codes.h"
@@ -44,8 +45,8 @@ int RunInstant(CliRuntime& runtime, const CliOptions& options) {
     if (options.count && ++shown >= *options.count) rt.flags.CancelRequested = true;
   };
   const GetStationOutcome outcome = Do_Get_Station(rt, app.language, app.current.station, app.current.modem,
-                                                   [&](CommSettings& cs) { Do_MomentanWert(rt, cs, view, show); });
-  if (CancelSignalled()) return kExitCancelled;
+                                                   [&](StationLink& link) { Do_MomentanWert(rt, link.cs(), view, show); });
+  if (CancelSignalled() || outcome == GetStationOutcome::Cancelled) return kExitCancelled;
   if (outcome == GetStationOutcome::PortFailed) return kExitNoLink;
   return outcome == GetStationOutcome::Ran ? kExitDone : kExitRefused;
 }

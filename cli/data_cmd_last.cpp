@@ -7,7 +7,7 @@
 #include "exit_codes.h"
 #include "recording_front_end.h"
 #include "session.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "station_link.h"
 
 namespace kelmos::cli {

@@ -13,8 +13,8 @@
 #include "exit_codes.h"
 #include "logger_session.h"
 #include "session.h"
-#include "shell/language.h"
-#include "shell/workstation.h"
+#include "base/language.h"
+#include "model/workstation.h"
 #include "station_link.h"
 
 namespace kelmos::cli {
@@ -31,26 +31,14 @@ double PeriodDate(const std::string& option, const std::string& text, bool withT
   return *date;
 }
 
-int ExitOfDownload(MeanStartOutcome outcome, const DownloadFrontEnd& ui, const Language& language) {
-  if (CancelSignalled()) return kExitCancelled;
-  switch (outcome) {
-    case MeanStartOutcome::PortFailed: return kExitNoLink;
-    case MeanStartOutcome::Refused: return kExitUsage;
-    case MeanStartOutcome::LoggerFailed: return kExitRefused;
-    case MeanStartOutcome::Downloaded: break;
-  }
-  return ui.lastStatus() == MeanEndText(kMeanAllRead, language) ? kExitDone : kExitRefused;
-}
-
 // The end of the download: its final message on standard error, the result line on
 // standard output. A request that failed without the logger's code leaves no final
 // message in the window; here it says that the logger did not answer.
-void ReportEnd(const DownloadFrontEnd& ui, const Language& language, int exitCode) {
+void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end, const std::filesystem::path& file) {
   if (ui.result().empty()) return;
-  bool known = ui.lastStatus() == language.LangText("MLMITTELWERT", "msgText_13", "Abbruch durch Anwender!");
-  for (int code = 1; code <= 7 && !known; ++code) known = ui.lastStatus() == MeanEndText(code, language);
-  if (known) WriteMessage(ui.lastStatus());
-  else if (exitCode != kExitDone) WriteMessage(kNoAnswerText);
+  if (end == DownloadEnd::NoAnswer) WriteMessage(kNoAnswerText);
+  else if (end == DownloadEnd::FileFault) WriteMessage("kelmos: the file " + file.string() + " could not be written");
+  else if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
   std::printf("%s\n", TrimBlanks(ui.result()).c_str());
   std::fflush(stdout);
 }
@@ -74,11 +62,12 @@ int RunMean(CliRuntime& runtime, const CliOptions& options) {
   MeanDownloadContext context{rt, app.language, session.store(), app.current.station, app.current.modem,
                               app.csv, app.workstation.record.CsvFileName(), std::filesystem::current_path(),
                               start, end};
-  const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr);
+  MeanDownloadResult result;
+  const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr, &result);
   ui.EndProgress();
-  const int exitCode = ExitOfDownload(outcome, ui, app.language);
-  ReportEnd(ui, app.language, exitCode);
-  return exitCode;
+  const DownloadEnd ending = MeanDownloadEnd(outcome, result);
+  ReportEnd(ui, ending, context.csvFile);
+  return CancelSignalled() ? kExitCancelled : ExitOfDownload(ending);
 }
 
 }  // namespace kelmos::cli

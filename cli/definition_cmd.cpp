@@ -9,7 +9,7 @@
 #include "exit_codes.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
-#include "store/import_export.h"
+#include "model/import_export.h"
 
 namespace kelmos::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "session.h"
-#include "shell/workstation.h"
+#include "model/workstation.h"
 
 namespace kelmos::cli {
 

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "commands/clock_commands.h"
 #include "exit_codes.h"
-#include "link/link.h"
+#include "model/station_link.h"
 
 namespace kelmos::cli {
 
@@ -24,42 +25,20 @@ bool WakeAndRun(const Runtime& rt, CommSettings& cs, const LoggerCommand& comman
   }
 }
 
-bool OpenLink(const Runtime& rt, CommSettings& cs) {
-  try {
-    return OpenComPort(rt, cs) == cs.Port;
-  } catch (...) {
-    rt.debug.RuntimeError(std::current_exception(), "OpenComPort");
-    return false;
-  }
-}
-
-void CloseLink(const Runtime& rt, CommSettings& cs) {
-  try {
-    CloseComPort(rt, cs);
-  } catch (...) {
-    rt.debug.RuntimeError(std::current_exception(), "CloseComPort");
-  }
-}
-
 }  // namespace
 
 int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language) {
   const Runtime& rt = runtime.rt();
-  RunFlags& flags = runtime.flags();
-  if (!OpenLink(rt, cs)) {
-    // Ctrl-C during a slow connect ends the same way as a cancelled command.
-    if (flags.CancelRequested.exchange(false)) return kExitCancelled;
-    WriteMessage(ComPortErrorText(language));
-    return kExitNoLink;
+  StationLink link(rt, std::move(cs));
+  switch (link.Open()) {
+    case LinkOpenResult::Cancelled: return kExitCancelled;
+    case LinkOpenResult::PortFailed: WriteMessage(ComPortErrorText(language)); return kExitNoLink;
+    case LinkOpenResult::Open: break;
   }
-  flags.LinkBusy = true;
-  // A Ctrl-C that came while the link was opening must not be lost by clearing the flag.
-  const bool cancelledWhileOpening = flags.CancelRequested.exchange(false);
-  const bool ok = !cancelledWhileOpening && WakeAndRun(rt, cs, command);
-  const bool cancelled = cancelledWhileOpening || flags.CancelRequested.load();
-  CloseLink(rt, cs);
-  flags.LinkBusy = false;
-  flags.CancelRequested = false;
+  // A Ctrl-C that came while the link was opening ends the command before it starts.
+  const bool ok = !link.Cancelled() && WakeAndRun(rt, link.cs(), command);
+  const bool cancelled = link.Cancelled();
+  link.Close();
   if (ok) return kExitDone;
   if (cancelled) return kExitCancelled;
   if (!command.failureText.empty()) WriteMessage(command.failureText);

@@ -7,7 +7,7 @@
 
 #include "cli_runtime.h"
 #include "link/comm_settings.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos::cli {
 

@@ -9,8 +9,8 @@
 #include "download_front_end.h"
 #include "exit_codes.h"
 #include "session.h"
-#include "shell/language.h"
-#include "shell/workstation.h"
+#include "base/language.h"
+#include "model/workstation.h"
 #include "station_link.h"
 
 namespace kelmos::cli {
@@ -26,21 +26,8 @@ std::string MonthListText(const std::string& option, const std::string& text) {
 
 // 0 only for a download that ran through: no card state of the logger (other than a
 // month without a file), no month whose size or blocks failed, the CSV file written.
-int ExitOfDownload(RainStartOutcome outcome, const RainDownloadResult& result) {
-  if (CancelSignalled() || result.cancelled) return kExitCancelled;
-  switch (outcome) {
-    case RainStartOutcome::PortFailed: return kExitNoLink;
-    case RainStartOutcome::EndBeforeStart:
-    case RainStartOutcome::Busy: return kExitUsage;
-    case RainStartOutcome::LoggerFailed: return kExitRefused;
-    case RainStartOutcome::Downloaded: break;
-  }
-  for (const std::int32_t state : result.refusals) {
-    if (state != -3) return kExitRefused;
-  }
-  if (result.failedMonths != 0) return kExitRefused;
-  if (!result.months.empty() && !result.csvWritten) return kExitRefused;
-  return kExitDone;
+int ExitOfRain(RainStartOutcome outcome, const RainDownloadResult& result) {
+  return CancelSignalled() ? kExitCancelled : ExitOfDownload(RainDownloadEnd(outcome, result));
 }
 
 }  // namespace
@@ -71,7 +58,7 @@ int RunRain(CliRuntime& runtime, const CliOptions& options) {
   RainDownloadResult result;
   const RainStartOutcome outcome = MLREW_CMDSTART_BN_CLICKED(context, nullptr, &result);
   ui.EndProgress();
-  const int exitCode = ExitOfDownload(outcome, result);
+  const int exitCode = ExitOfRain(outcome, result);
   if (!ui.result().empty()) {
     if (ui.lastStatus() != ui.result()) WriteMessage(ui.lastStatus());
     std::printf("%s\n", TrimBlanks(ui.result()).c_str());

@@ -5,9 +5,9 @@
 
 #include "definitions.h"
 #include "exit_codes.h"
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
 #include "shell/demo_station.h"
-#include "shell/workstation.h"
+#include "model/workstation.h"
 
 namespace kelmos::cli {
 

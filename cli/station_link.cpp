@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exit_codes.h"
-#include "link/link_from_definitions.h"
+#include "model/link_from_definitions.h"
 #include "link_options.h"
 
 namespace kelmos::cli {

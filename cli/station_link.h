@@ -6,7 +6,7 @@
 #include "link/comm_settings.h"
 #include "options.h"
 #include "session.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos::cli {
 

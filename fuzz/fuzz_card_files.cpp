@@ -19,7 +19,7 @@
 #include "data/rew_record.h"
 #include "harness_support.h"
 #include "local_store.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "harness_support.h"
 #include "local_store.h"
 #include "no_disk_sync.h"
-#include "shell/language.h"
-#include "store/import_export.h"
+#include "base/language.h"
+#include "model/import_export.h"
 #include "store/tsunami.h"
 
 namespace {

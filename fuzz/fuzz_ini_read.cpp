@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "harness_support.h"
-#include "shell/ini_file.h"
-#include "shell/language.h"
+#include "base/ini_file.h"
+#include "base/language.h"
 
 namespace {
 
@@ -98,9 +98,6 @@ void CheckLanguage(const std::string& section, const std::string& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto file = Scratch().File("FUZZ.INI");
   kelmos::fuzz::WriteFile(file, data, size);
-  // A file rewritten within one tick of the file clock with the same size would be served
-  // from the cache of the previous input.
-  kelmos::ClearIniCache();
   const auto [section, key] = NamesInInput(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::vector<std::pair<std::string, std::string>> lookups = {
       {"MLMAIN", "msgText_1"}, {"BUTTONS", "cmdClose"}, {"", ""}, {section, key}, {section, "Title"}};

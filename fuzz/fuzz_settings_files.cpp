@@ -11,9 +11,9 @@
 #include "harness_support.h"
 #include "local_store.h"
 #include "no_disk_sync.h"
-#include "shell/csv_settings.h"
-#include "shell/language.h"
-#include "shell/workstation.h"
+#include "data/csv_settings.h"
+#include "base/language.h"
+#include "model/workstation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "data/rew_record.h"
 #include "data/status_codes.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 
 namespace kelmos {

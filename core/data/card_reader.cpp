@@ -10,7 +10,7 @@
 #include "data/mean_csv.h"
 #include "model/rebuild.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"
 
@@ -235,6 +235,14 @@ void CardReaderWindow::CheckCard() {
   c_.view.ShowCancel(false);
   c_.view.MessageField("");
   result_ = ML_Lese_CF(c_);
+}
+
+DownloadEnd CardReadEnd(const CardReadResult& result) {
+  if (result.cancelled) return DownloadEnd::Cancelled;
+  if (!result.valid) return DownloadEnd::LoggerFailed;
+  if (result.fileFault) return DownloadEnd::FileFault;
+  if (result.badRecords != 0) return DownloadEnd::BadRecords;
+  return DownloadEnd::Complete;
 }
 
 }  // namespace kelmos

@@ -9,8 +9,9 @@
 
 #include "base/front_end.h"
 #include "base/runtime.h"
-#include "shell/csv_settings.h"
-#include "shell/workstation.h"
+#include "data/csv_settings.h"
+#include "data/download_end.h"
+#include "model/workstation.h"
 
 namespace kelmos {
 
@@ -69,6 +70,9 @@ struct CardReadResult {
 // not asked after a cancel or a file fault, so data that did not reach a CSV file stays
 // on the card.
 CardReadResult ML_Lese_CF(CardReadContext& context);
+
+// How a card reading ended, for exit codes and colours.
+DownloadEnd CardReadEnd(const CardReadResult& result);
 
 // The window's sequence of states and buttons.
 class CardReaderWindow {

@@ -4,16 +4,17 @@
 #include <exception>
 #include <system_error>
 
+#include "base/message_box.h"
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/critical_error.h"
 #include "data/date_mask.h"
 #include "data/status_codes.h"
 #include "link/link.h"
-#include "link/link_from_definitions.h"
+#include "model/station_link.h"
 #include "model/modem_record.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 
@@ -38,11 +39,7 @@ int ML_Check_KELMOS_MsgBox(const Runtime& rt, CommSettings& cs, const Language& 
     ML_WakeUp(rt, cs);
     const int error = ML_Get_Critical_Error(rt, cs);
     if (error == kNoCriticalError) return 1;
-    MessageRequest request;
-    request.text = Error_Format(error, language) + "\r\n";
-    request.icon = MsgIcon::Stop;
-    request.buttons = MsgButtons::Ok;
-    rt.ui.ShowMessage(request);
+    ShowStop(rt.ui, Error_Format(error, language) + "\r\n");
     return 0;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Check_KELMOS_MsgBox");
@@ -54,28 +51,19 @@ CriticalErrorLine QueryCriticalError(const Runtime& rt, const Language& language
                                      const ModemRecord& modem) {
   CriticalErrorLine line;
   try {
-    CommSettings cs;
-    InitMLKommunikationsStruktur(rt, cs, station, modem);
-    if (OpenComPort(rt, cs) != cs.Port) {
-      COM_Port_Error(language, rt.ui);
-      rt.flags.FileBusy = false;
-      return line;
+    StationLink link(rt, station, modem);
+    if (link.OpenOrReport(language) == LinkOpenResult::Open && !link.Cancelled()) {
+      line.linkOpened = true;
+      ML_WakeUp(rt, link.cs());
+      line.number = ML_Get_Critical_Error(rt, link.cs());
+      line.text = Error_Format(line.number, language);
+      const bool healthy = line.number == kNoCriticalError;
+      line.foreground = healthy ? kNoCriticalErrorForeground : kCriticalErrorForeground;
+      line.background = healthy ? kNoCriticalErrorBackground : kCriticalErrorBackground;
     }
-    line.linkOpened = true;
-    rt.flags.LinkBusy = true;
-    rt.flags.CancelRequested = false;
-    ML_WakeUp(rt, cs);
-    line.number = ML_Get_Critical_Error(rt, cs);
-    line.text = Error_Format(line.number, language);
-    const bool healthy = line.number == kNoCriticalError;
-    line.foreground = healthy ? kNoCriticalErrorForeground : kCriticalErrorForeground;
-    line.background = healthy ? kNoCriticalErrorBackground : kCriticalErrorBackground;
-    CloseComPort(rt, cs);
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "MLCRITICALERROR");
   }
-  rt.flags.LinkBusy = false;
-  rt.flags.CancelRequested = false;
   rt.flags.FileBusy = false;
   return line;
 }

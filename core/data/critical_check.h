@@ -20,6 +20,10 @@ struct ModemRecord;
 // error's text is shown (stop icon) and the result is 0. A logger that does not answer
 // shows the text of error 0.
 int ML_Check_KELMOS_MsgBox(const Runtime& rt, CommSettings& cs, const Language& language);
+// True when the woken logger reports no critical error (ML_Check_KELMOS_MsgBox gave 1).
+inline bool LoggerReady(const Runtime& rt, const Language& language, CommSettings& cs) {
+  return ML_Check_KELMOS_MsgBox(rt, cs, language) == 1;
+}
 
 // What the critical error dialog shows in its message line.
 struct CriticalErrorLine {

@@ -9,7 +9,7 @@
 #include "data/date_mask.h"
 #include "data/status_codes.h"
 #include "link/link.h"
-#include "link/timing.h"
+#include "base/timing.h"
 #include "model/record_bytes.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"

@@ -12,12 +12,12 @@
 #include "data/instant_values.h"
 #include "data/status_codes.h"
 #include "link/link.h"
-#include "link/link_from_definitions.h"
+#include "model/station_link.h"
 #include "model/modem_record.h"
 #include "model/record_bytes.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 
@@ -146,26 +146,12 @@ std::string QueryLastMean(const Runtime& rt, RecordStore& store, const Language&
   std::string text;
   try {
     const std::vector<MeanColumn> columns = MeanColumnTable(store, station);
-    CommSettings cs;
-    InitMLKommunikationsStruktur(rt, cs, station, modem);
-    if (OpenComPort(rt, cs) != cs.Port) {
-      COM_Port_Error(language, rt.ui);
-    } else {
-      rt.flags.LinkBusy = true;
-      rt.flags.CancelRequested = false;
-      try {
-        text = FetchOnOpenLink(rt, cs, language, station, columns);
-      } catch (...) {
-        rt.debug.RuntimeError(std::current_exception(), kProcedure);
-      }
-      CloseComPort(rt, cs);
-      rt.flags.LinkBusy = false;
-      rt.flags.CancelRequested = false;
+    StationLink link(rt, station, modem);
+    if (link.OpenOrReport(language) == LinkOpenResult::Open && !link.Cancelled()) {
+      text = FetchOnOpenLink(rt, link.cs(), language, station, columns);
     }
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), kProcedure);
-    rt.flags.LinkBusy = false;
-    rt.flags.CancelRequested = false;
   }
   rt.flags.FileBusy = false;
   return text;

@@ -9,7 +9,7 @@
 #include "model/record_bytes.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/tsunami.h"
 
 namespace kelmos {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
 
 namespace kelmos {
 

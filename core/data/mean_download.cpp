@@ -13,18 +13,14 @@
 #include "data/date_mask.h"
 #include "data/mean_csv.h"
 #include "data/status_codes.h"
-#include "link/link_from_definitions.h"
+#include "base/language.h"
+#include "base/message_box.h"
+#include "data/critical_check.h"
 #include "model/modem_record.h"
+#include "model/station_link.h"
 #include "model/station_record.h"
-#include "shell/language.h"
-#include "shell/maintenance_link.h"
 
 namespace kelmos {
-
-using maintenance_detail::BusyLink;
-using maintenance_detail::LoggerReady;
-using maintenance_detail::OpenOrReport;
-using maintenance_detail::ShowStop;
 
 namespace {
 
@@ -72,13 +68,18 @@ class MeanDownload {
     columns_ = BuildMeanColumns(c_.store, c_.station);
     const double began = c_.rt.clock.Now();
     c_.rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
-    {
+    try {
       CsvLineFile file(c_.csvFile, true);
       file_ = &file;
       file.Line(MeanStationLine(c_.station));
       file.Line(MeanHeaderLine(columns_, c_.csv, c_.language));
       Loop(start);
       file_ = nullptr;
+      file.Close();
+    } catch (const std::ios_base::failure&) {
+      file_ = nullptr;
+      result_.fileFault = true;
+      c_.rt.debug.Line("Do_MittelWert: cannot write " + c_.csvFile.string());
     }
     Finish(began);
     return result_;
@@ -203,8 +204,9 @@ std::string MeanEndText(int error, const Language& language) {
   }
 }
 
-MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
-    MeanDownloadContext& context, const std::function<std::optional<std::string>()>& chooseFile) {
+MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(MeanDownloadContext& context,
+                                                  const std::function<std::optional<std::string>()>& chooseFile,
+                                                  MeanDownloadResult* result) {
   const Runtime& rt = context.rt;
   try {
     rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
@@ -212,7 +214,7 @@ MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
     if (context.start > context.end) return MeanStartOutcome::Refused;
     const int interval = MeanIntervalMinutes(context.station.MeanInterval());
     if (EstimatedMeanRecords(context.start, context.end, interval) > kMaxMeanRecords) {
-      ShowStop(rt, PeriodTooLongText(context.language));
+      ShowStop(rt.ui, PeriodTooLongText(context.language));
       return MeanStartOutcome::Refused;
     }
     if (rt.flags.StartGuard.exchange(true)) return MeanStartOutcome::Refused;
@@ -223,10 +225,14 @@ MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
     if (chooseFile) {
       if (const std::optional<std::string> chosen = chooseFile()) context.csvFile = *chosen;
     }
-    const GetStationOutcome outcome = Do_Get_Station(
-        rt, context.language, context.station, context.modem, [&context](CommSettings& cs) { Do_MittelWert(context, cs); });
+    MeanDownloadResult ran;
+    const GetStationOutcome outcome =
+        Do_Get_Station(rt, context.language, context.station, context.modem,
+                       [&](StationLink& link) { ran = Do_MittelWert(context, link.cs()); });
+    if (result) *result = ran;
     switch (outcome) {
       case GetStationOutcome::PortFailed: return MeanStartOutcome::PortFailed;
+      case GetStationOutcome::Cancelled: return MeanStartOutcome::Cancelled;
       case GetStationOutcome::Ran: return MeanStartOutcome::Downloaded;
       default: return MeanStartOutcome::LoggerFailed;
     }
@@ -239,28 +245,47 @@ MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
 GetStationOutcome Do_Get_Station(const Runtime& rt, const Language& language, const StationRecord& station,
                                  const ModemRecord& modem, const LoggerDownload& download) {
   try {
-    CommSettings cs;
-    InitMLKommunikationsStruktur(rt, cs, station, modem);
-    if (!OpenOrReport(rt, language, cs)) return GetStationOutcome::PortFailed;
-    const BusyLink busy(rt, cs);
+    StationLink link(rt, station, modem);
+    switch (link.OpenOrReport(language)) {
+      case LinkOpenResult::PortFailed: return GetStationOutcome::PortFailed;
+      case LinkOpenResult::Cancelled: return GetStationOutcome::Cancelled;
+      case LinkOpenResult::Open: break;
+    }
+    if (link.Cancelled()) return GetStationOutcome::Cancelled;
+    CommSettings& cs = link.cs();
     if (!LoggerReady(rt, language, cs)) return GetStationOutcome::LoggerFailed;
     std::string name;
     std::uint16_t number = 0;
     double configTime = 0;
     if (ML_Get_StationsInfo(rt, cs, name, number, configTime) != 1) {
-      ShowStop(rt, language.Message(kSection, "msgText_4", "Die Station antwortet nicht!"));
+      if (link.Cancelled()) return GetStationOutcome::Cancelled;
+      ShowStop(rt.ui, language.Message(kSection, "msgText_4", "Die Station antwortet nicht!"));
       return GetStationOutcome::NoAnswer;
     }
     if (!IsCurrentStation(station, name, number, configTime)) {
-      ShowStop(rt, OtherStationText(language, name, configTime));
+      ShowStop(rt.ui, OtherStationText(language, name, configTime));
       return GetStationOutcome::OtherStation;
     }
-    download(cs);
+    download(link);
     return GetStationOutcome::Ran;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "Do_Get_Station");
     return GetStationOutcome::LoggerFailed;
   }
+}
+
+DownloadEnd MeanDownloadEnd(MeanStartOutcome outcome, const MeanDownloadResult& result) {
+  switch (outcome) {
+    case MeanStartOutcome::Refused: return DownloadEnd::Refused;
+    case MeanStartOutcome::PortFailed: return DownloadEnd::PortFailed;
+    case MeanStartOutcome::Cancelled: return DownloadEnd::Cancelled;
+    case MeanStartOutcome::LoggerFailed: return DownloadEnd::LoggerFailed;
+    case MeanStartOutcome::Downloaded: break;
+  }
+  if (result.cancelled) return DownloadEnd::Cancelled;
+  if (result.fileFault) return DownloadEnd::FileFault;
+  if (result.error == kMeanAllRead) return DownloadEnd::Complete;
+  return result.error != 0 ? DownloadEnd::LoggerCode : DownloadEnd::NoAnswer;
 }
 
 MeanDownloadResult Do_MittelWert(MeanDownloadContext& context, CommSettings& cs) {

@@ -11,12 +11,14 @@
 
 #include "base/front_end.h"
 #include "base/runtime.h"
-#include "link/comm_settings.h"
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
+#include "data/download_end.h"
 
 namespace kelmos {
 
 class Language;
+class StationLink;
+struct CommSettings;
 struct RecordStore;
 struct StationRecord;
 struct ModemRecord;
@@ -60,30 +62,37 @@ struct MeanDownloadContext {
 enum class MeanStartOutcome {
   Refused,       // start after end (focus to the start date), period too long, or busy
   PortFailed,    // the link would not open: the window closes
+  Cancelled,     // the user cancelled while the link was opening
   LoggerFailed,  // critical error, no answer or another station
   Downloaded,    // the download ran (its end is in the status line)
 };
 
+// How a mean-value download ended.
+struct MeanDownloadResult {
+  int error = 0;            // the logger's end or error code, 4 when the period was passed
+  bool cancelled = false;   // the user cancelled
+  bool fileFault = false;   // the CSV file could not be created or written
+  long records = 0;         // the records written to the file
+};
+
 // "Abruf": empties the status and result lines, checks the period, then (unless a download
 // runs) asks for the file with chooseFile - which returns the chosen name, or nothing on
-// Cancel, and stores it - and downloads into context.csvFile.
-MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(
-    MeanDownloadContext& context, const std::function<std::optional<std::string>()>& chooseFile);
+// Cancel, and stores it - and downloads into context.csvFile. How the download ended goes
+// to *result when given.
+MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(MeanDownloadContext& context,
+                                                  const std::function<std::optional<std::string>()>& chooseFile,
+                                                  MeanDownloadResult* result = nullptr);
+
+// How a run of "Abruf" ended, for exit codes and colours.
+DownloadEnd MeanDownloadEnd(MeanStartOutcome outcome, const MeanDownloadResult& result);
 
 // The opening step of every logger download: opens the link of the current station and
 // modem, checks the logger and that it is the current station, runs the download on the
 // open link and closes it again.
-enum class GetStationOutcome { PortFailed, LoggerFailed, NoAnswer, OtherStation, Ran };
-using LoggerDownload = std::function<void(CommSettings&)>;
+enum class GetStationOutcome { PortFailed, Cancelled, LoggerFailed, NoAnswer, OtherStation, Ran };
+using LoggerDownload = std::function<void(StationLink&)>;
 GetStationOutcome Do_Get_Station(const Runtime& rt, const Language& language, const StationRecord& station,
                                  const ModemRecord& modem, const LoggerDownload& download);
-
-// How a mean-value download ended.
-struct MeanDownloadResult {
-  int error = 0;           // the logger's end or error code, 4 when the period was passed
-  bool cancelled = false;  // the user cancelled
-  long records = 0;        // the records written to the file
-};
 
 // The download proper on an open link: writes the file, the status and the result line.
 MeanDownloadResult Do_MittelWert(MeanDownloadContext& context, CommSettings& cs);

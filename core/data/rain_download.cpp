@@ -15,7 +15,8 @@
 #include "data/rew_files.h"
 #include "data/rew_record.h"
 #include "link/link.h"
-#include "shell/language.h"
+#include "base/language.h"
+#include "model/station_link.h"
 
 namespace kelmos {
 
@@ -37,13 +38,13 @@ std::string CardStateText(std::int32_t state, const Language& language) {
 
 class RainDownload {
  public:
-  RainDownload(RainDownloadContext& context, CommSettings& cs) : c_(context), cs_(cs) {}
+  RainDownload(RainDownloadContext& context, StationLink& link) : c_(context), link_(link), cs_(link.cs()) {}
 
   RainDownloadResult Run() {
     Guard([this] { Prepare(); });
     Guard([this] { Transfer(); });
     Guard([this] {
-      CloseComPort(c_.rt, cs_);
+      link_.Close();
       ended_ = c_.rt.clock.Now();
       c_.rt.ui.StatusLine(statusText_, kStatusLineForeground, kStatusLineBackground);
     });
@@ -78,9 +79,7 @@ class RainDownload {
     year_ = *start / 100;
     month_ = *start % 100;
     end_ = *end;
-    c_.rt.flags.LinkBusy = true;
     began_ = c_.rt.clock.Now();
-    c_.rt.flags.CancelRequested = false;
   }
 
   void Transfer() {
@@ -184,11 +183,10 @@ class RainDownload {
       Status(c_.language.LangText(kSection, "msgText_14", "Fertig!"), kAllReadForeground, kAllReadBackground);
     }
     c_.rt.ui.ResultText(DownloadResultText(SecondsBetween(began_, ended_), result_.records));
-    c_.rt.flags.LinkBusy = false;
-    c_.rt.flags.CancelRequested = false;
   }
 
   RainDownloadContext& c_;
+  StationLink& link_;
   CommSettings& cs_;
   int year_ = 0;
   int month_ = 0;
@@ -266,12 +264,13 @@ RainStartOutcome MLREW_CMDSTART_BN_CLICKED(RainDownloadContext& context,
       if (const std::optional<std::string> chosen = chooseFile()) context.csvFile = *chosen;
     }
     const GetStationOutcome outcome =
-        Do_Get_Station(rt, context.language, context.station, context.modem, [&](CommSettings& cs) {
-          RainDownloadResult ran = Do_REW(context, cs);
+        Do_Get_Station(rt, context.language, context.station, context.modem, [&](StationLink& link) {
+          RainDownloadResult ran = Do_REW(context, link);
           if (result) *result = std::move(ran);
         });
     switch (outcome) {
       case GetStationOutcome::PortFailed: return RainStartOutcome::PortFailed;
+      case GetStationOutcome::Cancelled: return RainStartOutcome::Cancelled;
       case GetStationOutcome::Ran: return RainStartOutcome::Downloaded;
       default: return RainStartOutcome::LoggerFailed;
     }
@@ -281,8 +280,26 @@ RainStartOutcome MLREW_CMDSTART_BN_CLICKED(RainDownloadContext& context,
   }
 }
 
-RainDownloadResult Do_REW(RainDownloadContext& context, CommSettings& cs) {
-  return RainDownload(context, cs).Run();
+RainDownloadResult Do_REW(RainDownloadContext& context, StationLink& link) {
+  return RainDownload(context, link).Run();
+}
+
+DownloadEnd RainDownloadEnd(RainStartOutcome outcome, const RainDownloadResult& result) {
+  if (result.cancelled) return DownloadEnd::Cancelled;
+  switch (outcome) {
+    case RainStartOutcome::PortFailed: return DownloadEnd::PortFailed;
+    case RainStartOutcome::Cancelled: return DownloadEnd::Cancelled;
+    case RainStartOutcome::EndBeforeStart:
+    case RainStartOutcome::Busy: return DownloadEnd::Refused;
+    case RainStartOutcome::LoggerFailed: return DownloadEnd::LoggerFailed;
+    case RainStartOutcome::Downloaded: break;
+  }
+  for (const std::int32_t state : result.refusals) {
+    if (state != kNoFile) return DownloadEnd::LoggerCode;
+  }
+  if (result.failedMonths != 0) return DownloadEnd::NoAnswer;
+  if (!result.months.empty() && !result.csvWritten) return DownloadEnd::FileFault;
+  return DownloadEnd::Complete;
 }
 
 }  // namespace kelmos

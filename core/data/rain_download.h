@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "base/runtime.h"
-#include "link/comm_settings.h"
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
+#include "data/download_end.h"
 
 namespace kelmos {
 
 class Language;
+class StationLink;
 struct StationRecord;
 struct ModemRecord;
 
@@ -66,6 +67,7 @@ enum class RainStartOutcome {
   EndBeforeStart,  // the focus goes to the start list, nothing is requested
   Busy,            // a download runs already
   PortFailed,      // the link would not open: the window closes
+  Cancelled,       // the user cancelled while the link was opening
   LoggerFailed,    // critical error, no answer or another station
   Downloaded,      // the download ran (its end is in the status line)
 };
@@ -78,6 +80,10 @@ RainStartOutcome MLREW_CMDSTART_BN_CLICKED(RainDownloadContext& context,
                                            RainDownloadResult* result = nullptr);
 
 // The download proper on an open link; closes the link when the transfer is over.
-RainDownloadResult Do_REW(RainDownloadContext& context, CommSettings& cs);
+RainDownloadResult Do_REW(RainDownloadContext& context, StationLink& link);
+
+// How a run of the start button ended, for exit codes and colours. A month the logger has
+// no file for (card state -3) is no failure.
+DownloadEnd RainDownloadEnd(RainStartOutcome outcome, const RainDownloadResult& result);
 
 }  // namespace kelmos

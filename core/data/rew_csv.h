@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/rew_record.h"
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
 
 namespace kelmos {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "base/file_replace.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 

@@ -8,7 +8,7 @@
 #include "base/bytes.h"
 #include "base/runtime.h"
 #include "link/comm_settings.h"
-#include "link/timing.h"
+#include "base/timing.h"
 
 namespace kelmos::link_detail {
 

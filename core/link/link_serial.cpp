@@ -7,7 +7,7 @@
 #include "link/link_internal.h"
 #include "link/modem.h"
 #include "link/snap_codec.h"
-#include "link/timing.h"
+#include "base/timing.h"
 
 namespace kelmos::link_detail {
 

@@ -8,7 +8,7 @@
 
 #include "link/link.h"
 #include "link/link_internal.h"
-#include "link/timing.h"
+#include "base/timing.h"
 
 namespace kelmos::link_detail {
 

@@ -11,7 +11,7 @@
 #include "base/ole_date.h"
 #include "link/link.h"
 #include "link/link_internal.h"
-#include "link/timing.h"
+#include "base/timing.h"
 
 namespace kelmos {
 

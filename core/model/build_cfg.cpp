@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/file_replace.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 

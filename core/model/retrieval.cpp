@@ -9,7 +9,7 @@
 
 #include "model/rebuild.h"
 #include "model/transfer_support.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/definition_lists.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"

@@ -8,10 +8,10 @@
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
 #include "link/link.h"
-#include "link/link_from_definitions.h"
+#include "model/link_from_definitions.h"
 #include "model/build_cfg.h"
 #include "model/transfer_support.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 namespace {
@@ -84,7 +84,7 @@ bool WriteIfChanged(LoggerSession& session, SendFlags& flags, bool differs, int 
 // Channel descriptions, virtual channels, modules and precipitation, in that order.
 void WriteChangedRecords(const Runtime& rt, LoggerSession& session, const CfgRecordSet& next,
                          const CfgRecordSet& logger, SendFlags& flags) {
-  CommSettings& cs = session.cs;
+  CommSettings& cs = session.cs();
   for (int k = 1; k <= CfgRecordSet::kChannelInfos; ++k) {
     const CfgChannelInfo& record = next.ChannelInfo(k);
     const CfgChannelInfo& held = logger.ChannelInfo(k);
@@ -137,7 +137,7 @@ void WriteStationRecord(TransferContext& context, StationWindow& window, LoggerS
   const double sentTime = std::round(rt.clock.Now() * kSecondsPerDay) / kSecondsPerDay;
   next.station.SetConfigTime(sentTime);
   session.Progress(kStationWrite);
-  if (ML_Set_Station(rt, session.cs, next.station.bytes) != 1) {
+  if (ML_Set_Station(rt, session.cs(), next.station.bytes) != 1) {
     flags.failed = true;
     return;
   }
@@ -157,17 +157,17 @@ void CardCommandAndRestart(TransferContext& context, LoggerSession& session, Sen
   if (flags.clearCard) {
     session.Pause(kRecordPauseMs);
     session.Progress(kCardCommandProgress);
-    ML_Clear_CF(rt, session.cs);
+    ML_Clear_CF(rt, session.cs());
   } else if (flags.sent) {
     session.Pause(kRecordPauseMs);
     session.Progress(kCardCommandProgress);
-    if (ML_Write_CFG(rt, session.cs) != 1) {
+    if (ML_Write_CFG(rt, session.cs()) != 1) {
       Show(rt, Text(context.language, "msgText_13", kNoCard) + std::string(kCrLf), MsgIcon::Exclamation);
     }
   }
   session.Pause(kRecordPauseMs);
   session.Progress(kRestartProgress);
-  if (ML_Restart(rt, session.cs) != 1) flags.restartRefused = true;
+  if (ML_Restart(rt, session.cs()) != 1) flags.restartRefused = true;
 }
 
 void ShowSendResult(const TransferContext& context, const SendFlags& flags) {
@@ -259,11 +259,11 @@ TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window, 
     CfgRecordSet logger;
     if (!failed) {
       session.Progress(kIdentifyIdentityProgress);
-      failed = ML_Get_Identitat(rt, session.cs, logger.identity.bytes) != 1;
+      failed = ML_Get_Identitat(rt, session.cs(), logger.identity.bytes) != 1;
     }
     if (!failed) {
       session.Progress(kIdentifyStationProgress);
-      failed = ML_Get_Station(rt, session.cs, logger.station.bytes) != 1;
+      failed = ML_Get_Station(rt, session.cs(), logger.station.bytes) != 1;
     }
     session.Close(kCloseDelayMs);
     if (context.currentStation.WriteProtected() == 1) window.LockPages();

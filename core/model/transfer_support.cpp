@@ -6,8 +6,8 @@
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
 #include "link/link.h"
-#include "link/link_from_definitions.h"
-#include "shell/language.h"
+#include "model/link_from_definitions.h"
+#include "base/language.h"
 
 namespace kelmos::transfer_support {
 
@@ -30,43 +30,37 @@ int DefaultLoggerCheck(const Runtime& rt, CommSettings& cs) {
 }
 
 LoggerSession::~LoggerSession() {
-  if (open_) Close(0);
+  if (link_) Close(0);
 }
 
 bool LoggerSession::Open(const StationRecord& station, bool alwaysWake, int progressMaximum) {
   const Runtime& rt = context_.rt;
-  InitMLKommunikationsStruktur(rt, cs, station, context_.currentModem);
-  if (alwaysWake) cs.WakeUp = 1;
-  if (OpenComPort(rt, cs) != cs.Port) {
-    COM_Port_Error(context_.language, rt.ui);
+  link_.emplace(rt, station, context_.currentModem);
+  if (alwaysWake) link_->cs().WakeUp = 1;
+  if (link_->OpenOrReport(context_.language) != LinkOpenResult::Open) {
+    link_.reset();
     return false;
   }
-  open_ = true;
   rt.flags.FileBusy = true;
-  rt.flags.LinkBusy = true;
-  rt.flags.CancelRequested = false;
   window_.TransferStarted(progressMaximum);
   window_.TransferProgress(0);
   const LoggerCheck check = context_.checkLogger ? context_.checkLogger : LoggerCheck(DefaultLoggerCheck);
-  loggerOk_ = check(rt, cs) == 1;
+  loggerOk_ = !link_->Cancelled() && check(rt, link_->cs()) == 1;
   return true;
 }
 
 void LoggerSession::Close(std::uint32_t delayMs) {
   const Runtime& rt = context_.rt;
-  open_ = false;
-  CloseComPort(rt, cs);
-  rt.flags.LinkBusy = false;
-  rt.flags.CancelRequested = false;
+  link_.reset();
   if (delayMs > 0) rt.clock.SleepMs(delayMs);
   window_.TransferEnded();
   rt.flags.FileBusy = false;
 }
 
-void LoggerSession::Pause(std::uint32_t ms) { ComSleepMS(context_.rt, cs, ms); }
+void LoggerSession::Pause(std::uint32_t ms) { ComSleepMS(context_.rt, cs(), ms); }
 
 bool ReadLoggerSet(const Runtime& rt, LoggerSession& session, CfgRecordSet& set) {
-  CommSettings& cs = session.cs;
+  CommSettings& cs = session.cs();
   for (int k = 1; k <= CfgRecordSet::kChannelInfos; ++k) {
     session.Progress(k);
     if (ML_Get_Hauptmodul(rt, cs, set.ChannelInfo(k).bytes, static_cast<std::uint8_t>(k)) != 1) return false;

@@ -2,12 +2,14 @@
 // The frame the station window's logger transfers share: the messages of the window, the
 // busy flag, the logger session (link open, run flags and controls set, logger checked,
 // all restored on close) and the reading of the logger's configuration records.
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/runtime.h"
 #include "link/comm_settings.h"
+#include "model/station_link.h"
 #include "model/cfg_records.h"
 #include "model/transfer.h"
 
@@ -69,12 +71,12 @@ class LoggerSession {
   void Progress(int value) { window_.TransferProgress(value); }
   void Pause(std::uint32_t ms);
 
-  CommSettings cs;
+  CommSettings& cs() { return link_->cs(); }
 
  private:
   TransferContext& context_;
   StationWindow& window_;
-  bool open_ = false;
+  std::optional<StationLink> link_;
   bool loggerOk_ = false;
 };
 

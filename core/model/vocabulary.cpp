@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "base/bytes.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/vocabulary.h"
-#include "shell/csv_settings.h"
-#include "shell/language.h"
-#include "shell/workstation.h"
+#include "data/csv_settings.h"
+#include "base/language.h"
+#include "model/workstation.h"
 #include "store/record_store.h"
 #include "store/record_store_client.h"
 

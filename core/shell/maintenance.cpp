@@ -6,13 +6,12 @@
 
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
+#include "base/message_box.h"
+#include "data/critical_check.h"
 #include "link/link.h"
-#include "link/link_from_definitions.h"
-#include "shell/maintenance_link.h"
+#include "model/station_link.h"
 
 namespace kelmos {
-
-using namespace maintenance_detail;
 
 namespace {
 
@@ -100,7 +99,6 @@ CommandResult SendCommand(const Runtime& rt, CommSettings& cs, MaintenanceComman
 
 int RunOnOpenLink(const Runtime& rt, const Language& language, const CommandDialog& dialog, CommSettings& cs,
                   MaintenanceCommand command, double clockDate) {
-  const BusyLink busy(rt, cs);
   if (command == MaintenanceCommand::FactoryReset) {
     ML_WakeUp(rt, cs);  // a reset must reach a logger that reports itself broken too
   } else if (!LoggerReady(rt, language, cs)) {
@@ -108,10 +106,10 @@ int RunOnOpenLink(const Runtime& rt, const Language& language, const CommandDial
   }
   switch (SendCommand(rt, cs, command, clockDate)) {
     case CommandResult::Done:
-      ShowInformation(rt, TextOf(language, dialog, dialog.success));
+      ShowInformation(rt.ui, TextOf(language, dialog, dialog.success));
       return 1;
     case CommandResult::Failed:
-      ShowStop(rt, TextOf(language, dialog, dialog.failure));
+      ShowStop(rt.ui, TextOf(language, dialog, dialog.failure));
       return 0;
     case CommandResult::FailedSilently:
       return 0;
@@ -129,10 +127,9 @@ MaintenanceOutcome RunMaintenanceCommand(const Runtime& rt, const Language& lang
   try {
     if (!dialog.confirmation.key.empty() && !Confirmed(rt, language, dialog)) return outcome;
     outcome.closeDialog = true;
-    CommSettings cs;
-    InitMLKommunikationsStruktur(rt, cs, current.station, current.modem);
-    if (!OpenOrReport(rt, language, cs)) return outcome;
-    outcome.result = RunOnOpenLink(rt, language, dialog, cs, command, clockDate);
+    StationLink link(rt, current.station, current.modem);
+    if (link.OpenOrReport(language) != LinkOpenResult::Open || link.Cancelled()) return outcome;
+    outcome.result = RunOnOpenLink(rt, language, dialog, link.cs(), command, clockDate);
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), dialog.procedure);
   }

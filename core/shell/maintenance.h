@@ -13,8 +13,8 @@
 #include "base/runtime.h"
 #include "link/comm_settings.h"
 #include "model/cfg_records.h"
-#include "shell/language.h"
-#include "shell/workstation.h"
+#include "base/language.h"
+#include "model/workstation.h"
 
 namespace kelmos {
 

@@ -8,13 +8,13 @@
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
+#include "base/message_box.h"
+#include "data/critical_check.h"
 #include "link/link.h"
+#include "model/station_link.h"
 #include "shell/maintenance.h"
-#include "shell/maintenance_link.h"
 
 namespace kelmos {
-
-using namespace maintenance_detail;
 
 namespace {
 
@@ -136,17 +136,17 @@ IdentityOutcome MLIDENTITAET_SendIdentity(const Runtime& rt, const Language& lan
     double commissioned = 0.0;
     outcome.focus = CheckIdentityDate(form.dateFields, commissioned);
     if (outcome.focus != IdentityField::None) return outcome;
-    CommSettings cs = form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud);
     const CfgIdentity record = BuildIdentityRecord(form, commissioned);
-    if (!OpenOrReport(rt, language, cs)) return outcome;
-    const BusyLink busy(rt, cs);
+    StationLink link(rt, form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud));
+    if (link.OpenOrReport(language) != LinkOpenResult::Open || link.Cancelled()) return outcome;
+    CommSettings& cs = link.cs();
     if (!LoggerReady(rt, language, cs)) return outcome;
     AddressTheLogger(rt, cs);
     if (ML_Set_Identitat(rt, cs, record.bytes) == 1) {
       outcome.result = 1;
-      ShowInformation(rt, "Die ID Daten des KELMOS wurde erfolgreich eingestellt!\r\n");
+      ShowInformation(rt.ui, "Die ID Daten des KELMOS wurde erfolgreich eingestellt!\r\n");
     } else {
-      ShowStop(rt, "Die ID Daten des KELMOS konnte nicht eingestellt werden!\r\n");
+      ShowStop(rt.ui, "Die ID Daten des KELMOS konnte nicht eingestellt werden!\r\n");
     }
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "MLIDENTITAET_CMDID_BN_CLICKED");
@@ -161,18 +161,18 @@ IdentityOutcome MLIDENTITAET_FetchIdentity(const Runtime& rt, const Language& la
     form.serialNumber.clear();
     form.comment.clear();
     form.article = -1;
-    CommSettings cs = form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud);
-    if (!OpenOrReport(rt, language, cs)) return outcome;
-    const BusyLink busy(rt, cs);
+    StationLink link(rt, form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud));
+    if (link.OpenOrReport(language) != LinkOpenResult::Open || link.Cancelled()) return outcome;
+    CommSettings& cs = link.cs();
     if (!LoggerReady(rt, language, cs)) return outcome;
     AddressTheLogger(rt, cs);
     CfgIdentity record;
     if (ML_Get_Identitat(rt, cs, record.bytes) == 1) {
       FillFormFromRecord(form, record);
       outcome.result = 1;
-      ShowInformation(rt, "Die ID Daten des KELMOS wurde erfolgreich abgerufen!\r\n");
+      ShowInformation(rt.ui, "Die ID Daten des KELMOS wurde erfolgreich abgerufen!\r\n");
     } else {
-      ShowStop(rt, "Die ID Daten des KELMOS konnte nicht abgerufen werden!\r\n");
+      ShowStop(rt.ui, "Die ID Daten des KELMOS konnte nicht abgerufen werden!\r\n");
     }
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "MLIDENTITAET_CMDREQUEST_BN_CLICKED");

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "link/timing.h"
+#include "base/timing.h"
 #include "store/store_text.h"
 
 namespace kelmos {

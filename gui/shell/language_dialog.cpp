@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "base/diagnostics.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos::gui {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/backdrop.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "shell/menu_table.h"
 
 namespace kelmos::gui {

@@ -20,7 +20,7 @@
 #include "shell/data_paths.h"
 #include "shell/help_binding.h"
 #include "shell/info_dialog.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "shell/language_dialog.h"
 #include "shell/master_mode_dialog.h"
 #include "shell/workstation_dialog.h"

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos::gui {
 

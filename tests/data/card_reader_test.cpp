@@ -15,7 +15,7 @@
 #include "data/card_files.h"
 #include "data/status_codes.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"
 #include "support/memory_store_client.h"

@@ -21,7 +21,7 @@
 #include "model/modem_record.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"
 #include "support/memory_store_client.h"

@@ -2,6 +2,7 @@
 // sequence, the block transfer, the temporary .REW files, the CSV file byte by byte, the
 // status lines in order, cancellation and the card states.
 #include "data/rain_download.h"
+#include "model/station_link.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@
 #include "link/snap_codec.h"
 #include "model/modem_record.h"
 #include "model/station_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "support/scripted_front_end.h"
 #include "support/scripted_logger.h"
 
@@ -287,10 +288,10 @@ TEST(RainDownload, PartFilesOfProgramsThatNoLongerRunAreRemoved) {
 
 TEST(RainDownload, UnreadableMonthTextsRequestNothing) {
   Bench b;
-  CommSettings cs = OpenTestLink(b.s.base, kStation);
+  StationLink link(b.s.rt, OpenTestLink(b.s.base, kStation));
   RainDownloadContext context{b.s.rt, b.language, b.station, b.modem, b.csv, b.dir / "R.CSV", b.dir, "Mai 2024",
                               "02.2024", {}};
-  const RainDownloadResult result = Do_REW(context, cs);
+  const RainDownloadResult result = Do_REW(context, link);
   EXPECT_TRUE(b.requests.empty());
   ASSERT_EQ(b.s.base.debugLines.size(), 1U);
   EXPECT_NE(b.s.base.debugLines[0].find("procedure: Do_REW"), std::string::npos) << b.s.base.debugLines[0];

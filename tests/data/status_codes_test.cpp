@@ -10,7 +10,7 @@
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "link/snap_codec.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "support/scripted_front_end.h"
 
 namespace kelmos::test {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "shell/application.h"
-#include "shell/language.h"
+#include "base/language.h"
 
 namespace kelmos::guitest {
 

@@ -10,7 +10,7 @@
 #include "model/build_cfg.h"
 #include "model/sensor_cache.h"
 #include "record_test_bytes.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "support/memory_store_client.h"
 #include "support/scripted_front_end.h"

@@ -13,7 +13,7 @@
 #include "commands/config_sizes.h"
 #include "logger_core.h"
 #include "model/retrieval.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"
 #include "support/memory_store_client.h"

@@ -11,7 +11,7 @@
 #include "commands/config_sizes.h"
 #include "logger_core.h"
 #include "model/transfer.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "support/scripted_front_end.h"
 
 namespace kelmos {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ini_file.h"
-#include "shell/language.h"
+#include "base/ini_file.h"
+#include "base/language.h"
 
 namespace kelmos {
 namespace {
@@ -133,7 +133,6 @@ class VocabularyOtherLanguage : public ::testing::Test {
            "C_PC_Sensor_Typ_121=Temperature\n"
            "C_PC_Sensor_Typ_124=Leaf wetness\n"
            "C_Handshake_Array_0=kein\n";
-    ClearIniCache();
     Language language(dir_, "");
     language.SetCurrent("TESTLANG");
     v_ = Init_Global_Array(language);

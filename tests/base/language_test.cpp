@@ -1,6 +1,6 @@
 // The language choice file, the language list of the language dialog, the text look-ups
 // and the shared port message.
-#include "shell/language.h"
+#include "base/language.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 namespace kelmos {
 namespace {
@@ -38,7 +38,6 @@ class LanguageFiles : public ::testing::Test {
     installed_ = root_ / "installed";
     fs::create_directories(work_);
     fs::create_directories(installed_);
-    ClearIniCache();
   }
   void TearDown() override { fs::remove_all(root_); }
 

@@ -1,4 +1,4 @@
-#include "store/import_export.h"
+#include "model/import_export.h"
 
 #include <exception>
 #include <ios>
@@ -9,7 +9,7 @@
 #include "base/cp1252.h"
 #include "base/file_replace.h"
 #include "model/sensor_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/tsunami.h"
 
 namespace kelmos {

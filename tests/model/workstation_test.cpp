@@ -1,4 +1,4 @@
-#include "shell/workstation.h"
+#include "model/workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "base/file_replace.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/record_store.h"
 #include "support/memory_store_client.h"
 #include "support/scripted_front_end.h"

@@ -21,6 +21,7 @@
 // of a form cost one parse; a changed file is parsed again.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,14 +30,31 @@ namespace kelmos {
 inline constexpr std::size_t kIniValueMaxChars = 1023;
 
 // The value of key in section of file, or defaultValue when the file, the section or the
-// key is missing. Never throws: a file that cannot be read counts as missing.
+// key is missing. Never throws: a file that cannot be read counts as missing. The file is
+// parsed on every call.
 std::string INI_Read(const std::filesystem::path& file, std::string_view section,
                      std::string_view key, std::string_view defaultValue);
+
+// The same reads for an owner that reads one file often (the captions of a form): a file is
+// parsed once and again only when its modification time or size changed. Safe to share
+// between threads.
+class IniCache {
+ public:
+  IniCache();
+  ~IniCache();
+  IniCache(const IniCache&) = delete;
+  IniCache& operator=(const IniCache&) = delete;
+
+  std::string Read(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view defaultValue);
+
+ private:
+  class Profiles;
+  std::unique_ptr<Profiles> profiles_;
+};
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
-// Forgets every parsed file (for tests that rewrite a file within one clock tick).
-void ClearIniCache();
 
 }  // namespace kelmos

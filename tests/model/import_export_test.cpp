@@ -1,4 +1,4 @@
-#include "store/import_export.h"
+#include "model/import_export.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/file_replace.h"
 #include "model/sensor_record.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/sqlite_store_client.h"
 #include "store/tsunami.h"
 #include "support/memory_store_client.h"

@@ -1,4 +1,4 @@
-#include "shell/language_keys.h"
+#include "base/language_keys.h"
 
 #include <algorithm>
 #include <array>

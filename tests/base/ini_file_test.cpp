@@ -1,6 +1,6 @@
 // Profile-file reading: the look-up rules of the Windows profile API, the encodings of
 // language files, and the cache noticing a rewritten file.
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,7 +28,6 @@ class IniRead : public ::testing::Test {
 
   void Write(const std::string& bytes) {
     std::ofstream(file_, std::ios::binary | std::ios::trunc) << bytes;
-    ClearIniCache();
   }
   std::string Read(const char* section, const char* key) const {
     return INI_Read(file_, section, key, "<default>");
@@ -123,12 +122,22 @@ TEST_F(IniRead, CutCountsCharactersNotBytesInUtf8) {
   EXPECT_EQ(Read("S", "A"), value.substr(0, 2 * 1023));
 }
 
-TEST_F(IniRead, RewrittenFileIsReadAgain) {
+TEST_F(IniRead, CacheServesTheParsedFileUntilItChanges) {
   Write("[S]\nA=first\n");
-  EXPECT_EQ(Read("S", "A"), "first");
-  // Different size, so the change is seen even within the file system's time resolution.
+  IniCache cache;
+  EXPECT_EQ(cache.Read(file_, "S", "A", "<default>"), "first");
+  // Same size and the same modification time: the parsed file is served, not the disk's.
+  const auto stamp = fs::last_write_time(file_);
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << "[S]\nA=fir5t\n";
+  fs::last_write_time(file_, stamp);
+  EXPECT_EQ(cache.Read(file_, "S", "A", "<default>"), "first");
+  EXPECT_EQ(Read("S", "A"), "fir5t");  // the uncached read sees the disk
+  // Different size: read again even within the file system's time resolution.
   std::ofstream(file_, std::ios::binary | std::ios::trunc) << "[S]\nA=second value\n";
-  EXPECT_EQ(Read("S", "A"), "second value");
+  EXPECT_EQ(cache.Read(file_, "S", "A", "<default>"), "second value");
+  // A second cache has its own copy: nothing is shared between owners.
+  IniCache other;
+  EXPECT_EQ(other.Read(file_, "S", "A", "<default>"), "second value");
 }
 
 }  // namespace

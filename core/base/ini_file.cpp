@@ -1,4 +1,4 @@
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 #include "base/cp1252.h"
 
@@ -105,7 +105,26 @@ struct CachedProfile {
   std::shared_ptr<const Profile> profile;
 };
 
-class ProfileCache {
+std::shared_ptr<const Profile> ParseFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return std::make_shared<const Profile>(ParseProfile(FileTextAsUtf8(raw)));
+}
+
+std::string Lookup(const Profile* profile, std::string_view section, std::string_view key,
+                   std::string_view defaultValue) {
+  if (!profile) return std::string(defaultValue);
+  const auto sectionIt = profile->find(LowerAscii(Trim(section)));
+  if (sectionIt == profile->end()) return std::string(defaultValue);
+  const auto keyIt = sectionIt->second.find(LowerAscii(Trim(key)));
+  if (keyIt == sectionIt->second.end()) return std::string(defaultValue);
+  return CutToChars(keyIt->second, kIniValueMaxChars);
+}
+
+}  // namespace
+
+class IniCache::Profiles {
  public:
   std::shared_ptr<const Profile> Get(const std::filesystem::path& file) {
     std::error_code ec;
@@ -121,31 +140,30 @@ class ProfileCache {
         return it->second.profile;
       }
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto profile = std::make_shared<const Profile>(ParseProfile(FileTextAsUtf8(raw)));
+    auto profile = ParseFile(file);
+    if (!profile) return nullptr;
     const std::lock_guard lock(mutex_);
     entries_[key] = CachedProfile{modified, size, profile};
     return profile;
   }
 
-  void Clear() {
-    const std::lock_guard lock(mutex_);
-    entries_.clear();
-  }
 
  private:
   std::mutex mutex_;
   std::map<std::string, CachedProfile> entries_;
 };
 
-ProfileCache& Cache() {
-  static ProfileCache cache;
-  return cache;
-}
+IniCache::IniCache() : profiles_(std::make_unique<Profiles>()) {}
+IniCache::~IniCache() = default;
 
-}  // namespace
+std::string IniCache::Read(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                           std::string_view defaultValue) {
+  try {
+    return Lookup(profiles_->Get(file).get(), section, key, defaultValue);
+  } catch (...) {
+    return std::string(defaultValue);
+  }
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t at = 0;
@@ -171,18 +189,10 @@ bool IsValidUtf8(std::string_view bytes) {
 std::string INI_Read(const std::filesystem::path& file, std::string_view section,
                      std::string_view key, std::string_view defaultValue) {
   try {
-    const auto profile = Cache().Get(file);
-    if (!profile) return std::string(defaultValue);
-    const auto sectionIt = profile->find(LowerAscii(Trim(section)));
-    if (sectionIt == profile->end()) return std::string(defaultValue);
-    const auto keyIt = sectionIt->second.find(LowerAscii(Trim(key)));
-    if (keyIt == sectionIt->second.end()) return std::string(defaultValue);
-    return CutToChars(keyIt->second, kIniValueMaxChars);
+    return Lookup(ParseFile(file).get(), section, key, defaultValue);
   } catch (...) {
     return std::string(defaultValue);
   }
 }
-
-void ClearIniCache() { Cache().Clear(); }
 
 }  // namespace kelmos

@@ -1,4 +1,4 @@
-#include "shell/language.h"
+#include "base/language.h"
 
 #include <algorithm>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/bytes.h"
-#include "shell/ini_file.h"
+#include "base/ini_file.h"
 
 namespace kelmos {
 namespace {
@@ -155,13 +155,13 @@ int Language::WriteChoice() const {
 std::string Language::Caption(std::string_view section, std::string_view key,
                               std::string_view germanCaption) const {
   if (IsGerman()) return std::string(germanCaption);
-  return INI_Read(languageFile_, section, key, kMissingTextMarker);
+  return texts_->Read(languageFile_, section, key, kMissingTextMarker);
 }
 
 std::string Language::LangText(std::string_view section, std::string_view key,
                                std::string_view germanText) const {
   if (IsGerman()) return std::string(germanText);
-  return ExpandMessageText(INI_Read(languageFile_, section, key, kMissingTextMarker));
+  return ExpandMessageText(texts_->Read(languageFile_, section, key, kMissingTextMarker));
 }
 
 std::string Language::Message(std::string_view section, std::string_view key,

@@ -1,4 +1,4 @@
-#include "link/link_from_definitions.h"
+#include "model/link_from_definitions.h"
 
 #include <gtest/gtest.h>
 

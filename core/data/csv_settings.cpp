@@ -1,4 +1,4 @@
-#include "shell/csv_settings.h"
+#include "data/csv_settings.h"
 
 #include <exception>
 #include <ios>

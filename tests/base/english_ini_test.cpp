@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "model/vocabulary.h"
-#include "shell/ini_file.h"
-#include "shell/language.h"
-#include "shell/language_keys.h"
+#include "base/ini_file.h"
+#include "base/language.h"
+#include "base/language_keys.h"
 
 namespace kelmos {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/workstation.h"
+#include "model/workstation.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 
 #include "base/cp1252.h"
 #include "base/file_replace.h"
-#include "shell/language.h"
+#include "base/language.h"
 #include "store/tsunami.h"
 
 namespace kelmos {

@@ -10,12 +10,14 @@
 // adjust a language beside its data), then the installed language directory. File names
 // are matched without regard to letter case.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/diagnostics.h"
 #include "base/front_end.h"
+#include "base/ini_file.h"
 
 namespace kelmos {
 
@@ -77,6 +79,7 @@ class Language {
   std::filesystem::path languageDir_;
   std::string current_;
   std::filesystem::path languageFile_;
+  std::shared_ptr<IniCache> texts_ = std::make_shared<IniCache>();  // copies share the parsed file
 };
 
 // Turns a language file's message value into the text to show: "|" -> CR LF, "_" -> " ".

@@ -1,4 +1,4 @@
-#include "link/timing.h"
+#include "base/timing.h"
 
 #include <algorithm>
 #include <cmath>
