@@ -11,7 +11,7 @@ namespace kelmos::cli {
 
 namespace {
 
-// The switches of the design, as this call's options set them. The words of the command
+// The desktop program's start switches ("HD", "DEBUG"), as this call's options set them. The words of the command
 // (names, paths) are never looked at, so a station called "HD" changes nothing.
 std::vector<std::string> SwitchArguments(const CliOptions& options) {
   std::vector<std::string> switches;

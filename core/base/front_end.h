@@ -18,7 +18,7 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-// A message box of the program: caption "KELMOS_Cmd" unless a Part says otherwise,
+// A message box of the program: caption "KELMOS_Cmd" unless a procedure sets its own,
 // the text as built (ending with CR LF where the program's texts do).
 struct MessageRequest {
   std::string caption = "KELMOS_Cmd";
