@@ -13,7 +13,29 @@
 # sets KELMOS_TEST_PG in the calling shell. Data safety is switched off: tests only.
 set -euo pipefail
 
-PGBIN="${PGBIN:-/usr/lib/postgresql/15/bin}"
+# The server's programs: $PGBIN when set, else the bindir that pg_config names when it holds
+# initdb, else the newest /usr/lib/postgresql/N/bin that does. (Debian's pg_config without a
+# postgresql-server-dev package is libpq-dev's, whose bindir follows the libpq version and
+# need not be the installed server's.)
+find_pgbin() {
+  local bindir dir candidate=""
+  bindir="$(pg_config --bindir 2>/dev/null || true)"
+  if [[ -n "$bindir" && -x "$bindir/initdb" ]]; then
+    echo "$bindir"
+    return 0
+  fi
+  for dir in $(printf '%s\n' /usr/lib/postgresql/*/bin | sort -V); do
+    if [[ -x "$dir/initdb" ]]; then candidate="$dir"; fi
+  done
+  if [[ -n "$candidate" ]]; then
+    echo "$candidate"
+    return 0
+  fi
+  echo "pg-test-server: no PostgreSQL server programs (initdb) found; install postgresql or set PGBIN" >&2
+  return 1
+}
+
+PGBIN="${PGBIN:-$(find_pgbin)}"
 command="${1:-start}"
 dir="${2:-${KELMOS_PG_DIR:-/tmp/kelmos-pg-test-$(id -u)}}"
 data="$dir/data"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors and runs every test:
+# Installs what is needed, builds with warnings as errors (the presets of CMakePresets.json)
+# and runs every test:
 #   1. the normal build,
 #   2. the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. the fuzz harnesses (clang, libFuzzer): corpus replay and a short fuzzing run each.
@@ -11,10 +12,12 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
 
 bash scripts/setup.sh
 
+# Runs the tests of a build tree through the test preset of the same name
+# (CMakePresets.json: time-out, parallel jobs, output on failure, sanitizer options).
 run_ctest() {
-  local dir="$1"
-  local log="$dir/ctest.log"
-  ctest --test-dir "$dir" --output-on-failure --timeout 300 -j2 | tee "$log"
+  local preset="$1"
+  local log="build/$preset/ctest.log"
+  ctest --preset "$preset" | tee "$log"
   if grep -qE '\*\*\*Skipped|Not Run|\*\*\*Disabled' "$log"; then
     echo "test: skipped tests count as failures" >&2
     return 1
@@ -26,17 +29,17 @@ eval "$(bash scripts/pg-test-server.sh start)"
 trap 'bash scripts/pg-test-server.sh stop >/dev/null 2>&1 || true' EXIT
 
 echo "== build (warnings as errors)"
-bash scripts/build.sh build/release
-run_ctest build/release
+bash scripts/build.sh release
+run_ctest release
 
 echo "== sanitizers (ASan + UBSan)"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-BUILD_TYPE=Debug bash scripts/build.sh build/sanitize -DKELMOS_SANITIZE=ON -DKELMOS_BENCH=OFF
-run_ctest build/sanitize
+bash scripts/build.sh sanitize
+run_ctest sanitize
 
 echo "== fuzz harnesses (clang)"
-CC=clang-14 CXX=clang++-14 BUILD_TYPE=Debug bash scripts/build.sh build/fuzz -DKELMOS_FUZZ=ON -DKELMOS_BENCH=OFF
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+bash scripts/build.sh fuzz
 for harness in build/fuzz/fuzz/fuzz_*; do
   [[ -f "$harness" && -x "$harness" ]] || continue
   name="$(basename "$harness")"

@@ -97,7 +97,10 @@ class StartupTest : public QObject {
     QCOMPARE(ItemText(english, menu_id::kMasterMode), QStringLiteral("---"));
     QCOMPARE(english.StationLabel().text(), QStringLiteral("No station selected!"));
     QVERIFY(english.menuBar()->isEnabled());
-    QTest::qWait(1300);
+    // A fixed wait on purpose: the test asserts that nothing happens, i.e. the start's
+    // language check (due after kStartLanguageCheckMs) finds the stored choice and opens no
+    // dialog. There is no condition to wait for; the wait runs past the check's time.
+    QTest::qWait(kelmos::gui::kStartLanguageCheckMs + 300);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!next.Ended());
     english.Item(menu_id::kExit)->trigger();
@@ -111,7 +114,10 @@ class StartupTest : public QObject {
     fixture.ChooseLanguage("DEUTSCH");
     kelmos::gui::Application application(fixture.Options());
     QVERIFY(application.Start());
-    QTest::qWait(1200);  // the start's own check finds a valid choice
+    // A fixed wait on purpose: the start's own language check (due after
+    // kStartLanguageCheckMs) must have run and found a valid choice, so it neither ends the
+    // program nor meets the language command below; nothing observable marks its run.
+    QTest::qWait(kelmos::gui::kStartLanguageCheckMs + 200);
     QVERIFY(!application.Ended());
     WhenModal<kelmos::gui::LanguageDialog>(this, [](kelmos::gui::LanguageDialog& dialog) { dialog.reject(); });
     MessageAnswerer notice;
