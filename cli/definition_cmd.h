@@ -9,7 +9,7 @@
 
 namespace kelmos::cli {
 
-// Runs it; the exit code. Throws UsageError for wrong operands.
+// Runs one of these commands; the exit code. Throws UsageError for wrong operands.
 int RunDefinitionCommand(CliSession& session, const CliOptions& options);
 
 }  // namespace kelmos::cli

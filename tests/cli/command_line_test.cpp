@@ -25,6 +25,17 @@ struct AcceptedCase {
   std::function<void(const CliOptions&)> check;
 };
 
+void ExpectAccepted(const std::vector<AcceptedCase>& cases) {
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(Shown(c.args));
+    const ParsedArguments parsed = ParseArguments(c.args);
+    ASSERT_FALSE(parsed.text) << *parsed.text;
+    EXPECT_EQ(parsed.options.group, c.group);
+    EXPECT_EQ(parsed.options.words, c.words);
+    c.check(parsed.options);
+  }
+}
+
 void TcpHostPortAddress(const CliOptions& o) {
   EXPECT_EQ(o.link.tcpHost, "logger.example");
   EXPECT_EQ(o.link.tcpPort, 4001);
@@ -57,14 +68,7 @@ TEST(CommandLine, OptionsStandBeforeBetweenOrAfterTheCommandWords) {
       {{"station", "list", "--data-dir=/tmp/data", "--station", "Brocken"}, CommandGroup::Definition,
        {"station", "list"}, DataDirAndStation},
   };
-  for (const AcceptedCase& c : cases) {
-    SCOPED_TRACE(Shown(c.args));
-    const ParsedArguments parsed = ParseArguments(c.args);
-    ASSERT_FALSE(parsed.text) << *parsed.text;
-    EXPECT_EQ(parsed.options.group, c.group);
-    EXPECT_EQ(parsed.options.words, c.words);
-    c.check(parsed.options);
-  }
+  ExpectAccepted(cases);
 }
 
 TEST(CommandLine, EachCommandGivesItsOptionsTheirOwnMeaning) {
@@ -136,14 +140,7 @@ TEST(CommandLine, EachCommandGivesItsOptionsTheirOwnMeaning) {
       {{"instant", "--count", "3"}, CommandGroup::Data, {"instant"},
        [](const CliOptions& o) { EXPECT_EQ(o.count, 3); }},
   };
-  for (const AcceptedCase& c : cases) {
-    SCOPED_TRACE(Shown(c.args));
-    const ParsedArguments parsed = ParseArguments(c.args);
-    ASSERT_FALSE(parsed.text) << *parsed.text;
-    EXPECT_EQ(parsed.options.group, c.group);
-    EXPECT_EQ(parsed.options.words, c.words);
-    c.check(parsed.options);
-  }
+  ExpectAccepted(cases);
 }
 
 struct WrongCase {
