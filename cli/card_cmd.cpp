@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "data/card_reader.h"
+#include "shell/card_directories.h"
 #include "download_file.h"
 #include "download_front_end.h"
 #include "exit_codes.h"
@@ -16,7 +19,7 @@ namespace kelmos::cli {
 
 namespace {
 
-constexpr const char* kUsage = "card: usage: card read DIR [--mean-out FILE] [--rain-out FILE] [--erase|--keep]";
+constexpr const char* kUsage = "card: usage: card read [DIR] [--mean-out FILE] [--rain-out FILE] [--erase|--keep]";
 
 // The window on the command line: the message field feeds the progress line (a record's
 // time counts one record), the save dialogs take --mean-out / --rain-out or the stored
@@ -55,21 +58,32 @@ void Report(const CardReadResult& r, CliSession& session, const DownloadFrontEnd
   if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
 }
 
+// DIR, else the workstation's card directory. Without either the mounted removable media
+// are offered in the message.
+std::string CardDirectoryOf(const CliOptions& options, const WorkstationSettings& workstation) {
+  if (options.words.size() == 3) return options.words[2];
+  if (!workstation.cardDirectory.empty()) return workstation.cardDirectory;
+  std::string message = "card read: no DIR given and no card directory stored ('kelmos use STATION --card-dir DIR')";
+  const std::vector<std::string> mounted = CardMountPoints();
+  if (mounted.empty()) throw UsageError(message + "; no removable medium is mounted");
+  message += "; mounted removable media:";
+  for (const std::string& point : mounted) message += "\n  " + point;
+  throw UsageError(message);
+}
+
 int ExitOf(const CardReadResult& r) {
   return CancelSignalled() ? kExitCancelled : ExitOfDownload(CardReadEnd(r));
 }
 
 }  // namespace
 
-bool IsCardCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "card"; }
-
 int RunCardRead(CliRuntime& runtime, const CliOptions& options) {
-  if (options.words.size() != 3 || options.words[1] != "read") throw UsageError(kUsage);
+  if (options.words.size() < 2 || options.words.size() > 3 || options.words[1] != "read") throw UsageError(kUsage);
   RefuseLinkOptions(options, "card read");
-  const std::string cardDirectory = std::filesystem::absolute(options.words[2]).string();
   CliSession session(runtime, options);
   if (!session.Open()) return kExitRefused;
   AppState& app = session.app();
+  const std::string cardDirectory = std::filesystem::absolute(CardDirectoryOf(options, app.workstation)).string();
   const std::string missing = MissingCardText(app.language, cardDirectory);
   if (!missing.empty()) {
     WriteMessage(missing);

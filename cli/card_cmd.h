@@ -1,6 +1,7 @@
 #pragma once
-// kelmos card read DIR [--mean-out FILE] [--rain-out FILE] [--erase|--keep]: the card
-// reader window MLREADCF on a card mounted at DIR (the folder that holds KELMOS/).
+// kelmos card read [DIR] [--mean-out FILE] [--rain-out FILE] [--erase|--keep]: the card
+// reader window MLREADCF on a card mounted at DIR (the folder that holds KELMOS/), by
+// default the workstation's card directory.
 #include <span>
 #include <string>
 
@@ -9,7 +10,6 @@
 
 namespace kelmos::cli {
 
-bool IsCardCommand(std::span<const std::string> words);
 int RunCardRead(CliRuntime& runtime, const CliOptions& options);
 
 }  // namespace kelmos::cli

@@ -152,8 +152,6 @@ int Fetch(CliSession& session, const CliOptions& options) {
 
 }  // namespace
 
-bool IsConfigCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "config"; }
-
 int RunConfigCommand(CliSession& session, const CliOptions& options) {
   const auto& words = options.words;
   if (words.size() != 2 || (words[1] != "send" && words[1] != "fetch" && words[1] != "identify"))

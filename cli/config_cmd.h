@@ -9,7 +9,6 @@
 
 namespace kelmos::cli {
 
-bool IsConfigCommand(std::span<const std::string> words);
 int RunConfigCommand(CliSession& session, const CliOptions& options);
 
 }  // namespace kelmos::cli

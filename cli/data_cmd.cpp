@@ -2,12 +2,6 @@
 
 namespace kelmos::cli {
 
-bool IsDataCommand(std::span<const std::string> words) {
-  if (words.empty()) return false;
-  const std::string& w = words[0];
-  return w == "mean" || w == "instant" || w == "last" || w == "status" || w == "view";
-}
-
 int RunDataCommand(CliRuntime& runtime, const CliOptions& options) {
   const std::string& w = options.words[0];
   if (w == "mean") return RunMean(runtime, options);

@@ -9,7 +9,6 @@
 
 namespace kelmos::cli {
 
-bool IsDataCommand(std::span<const std::string> words);
 int RunDataCommand(CliRuntime& runtime, const CliOptions& options);
 
 // The single subcommands.

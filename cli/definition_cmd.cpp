@@ -131,10 +131,6 @@ int Export(CliSession& session, RecordKind kind, const std::string& file, std::s
 
 }  // namespace
 
-bool IsDefinitionCommand(std::span<const std::string> words) {
-  return !words.empty() && KindOfWord(words[0]).has_value();
-}
-
 int RunDefinitionCommand(CliSession& session, const CliOptions& options) {
   const std::span<const std::string> words = options.words;
   const RecordKind kind = *KindOfWord(words[0]);

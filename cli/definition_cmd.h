@@ -9,9 +9,7 @@
 
 namespace kelmos::cli {
 
-// True when the words name one of these commands (their operands are checked by Run).
-bool IsDefinitionCommand(std::span<const std::string> words);
-// Runs it; the exit code. Throws UsageError for wrong operands.
+// Runs one of these commands; the exit code. Throws UsageError for wrong operands.
 int RunDefinitionCommand(CliSession& session, const CliOptions& options);
 
 }  // namespace kelmos::cli

@@ -28,7 +28,6 @@
 #include "link_options.h"
 #include "logger_session.h"
 #include "options.h"
-#include "usage.h"
 
 namespace kelmos::cli {
 namespace {
@@ -72,56 +71,41 @@ int RunLoggerCommand(CliRuntime& runtime, const CliOptions& options, const Logge
   return RunOnLogger(runtime, *cs, command, session.MessageLanguage());
 }
 
+// Runs the chosen command of a group that needs the command line's runtime.
+int RunInGroup(CliRuntime& runtime, const CliOptions& options) {
+  switch (options.group) {
+    case CommandGroup::Card: return RunCardRead(runtime, options);
+    case CommandGroup::Rain: return RunRain(runtime, options);
+    case CommandGroup::Maintenance: return RunMaintenanceCommandLine(runtime, options);
+    case CommandGroup::Clock: return RunLoggerCommand(runtime, options, FindClockCommand(options.words).value());
+    case CommandGroup::Data: return RunDataCommand(runtime, options);
+    case CommandGroup::CsvFormat: return RunCsvFormat(runtime.rt(), options);
+    default: break;
+  }
+  CliSession session(runtime, options);
+  switch (options.group) {
+    case CommandGroup::Config: return RunConfigCommand(session, options);
+    case CommandGroup::Use: return RunUse(session, options);
+    case CommandGroup::DemoStation: return RunDemoStation(session, options);
+    default: return RunDefinitionCommand(session, options);
+  }
+}
+
 int Run(const std::vector<std::string>& args) {
-  const CliOptions options = ParseArguments(args);
-  if (options.help) {
-    std::fputs(kUsageText, stdout);
+  const ParsedArguments parsed = ParseArguments(args);
+  if (parsed.text) {
+    std::fputs(parsed.text->c_str(), stdout);
     return kExitDone;
   }
-  if (options.words.empty()) throw UsageError("no command given");
+  const CliOptions& options = parsed.options;
   WarnOfPasswordInOption(options);
   if (options.dataDir) EnterDataDirectory(*options.dataDir);
   CheckLanguageOption(options);
   // The master password is asked in the data directory, whose KELMOS.MST holds it.
   if (options.master) EnterMasterMode();
-  const auto& words = options.words;
-  if (IsMasterPasswordCommand(words)) return RunMasterPasswordCommand(options);
-  if (IsCardCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunCardRead(runtime, options);
-  }
-  if (IsRainCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunRain(runtime, options);
-  }
-  if (IsConfigCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    CliSession session(runtime, options);
-    return RunConfigCommand(session, options);
-  }
-  if (IsMaintenanceCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunMaintenanceCommandLine(runtime, options);
-  }
-  if (const auto command = FindClockCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunLoggerCommand(runtime, options, *command);
-  }
-  if (IsDataCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunDataCommand(runtime, options);
-  }
-  if (IsCsvFormatCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    return RunCsvFormat(runtime.rt(), options);
-  }
-  if (IsDefinitionCommand(words) || IsUseCommand(words) || IsDemoStationCommand(words)) {
-    CliRuntime runtime(options.assumeYes);
-    CliSession session(runtime, options);
-    if (IsDemoStationCommand(words)) return RunDemoStation(session, options);
-    return IsUseCommand(words) ? RunUse(session, options) : RunDefinitionCommand(session, options);
-  }
-  throw UsageError("unknown command '" + words[0] + "'");
+  if (options.group == CommandGroup::MasterPassword) return RunMasterPasswordCommand(options);
+  CliRuntime runtime(options.assumeYes);
+  return RunInGroup(runtime, options);
 }
 
 }  // namespace

@@ -132,12 +132,6 @@ int CriticalError(CliRuntime& runtime, const CliOptions& options, const Language
 
 }  // namespace
 
-bool IsMaintenanceCommand(std::span<const std::string> words) {
-  if (words.empty()) return false;
-  const std::string& w = words[0];
-  return w == "reboot" || w == "factory-reset" || w == "clear-card" || w == "identity" || w == "critical-error";
-}
-
 int RunMaintenanceCommandLine(CliRuntime& runtime, const CliOptions& options) {
   const auto words = std::span<const std::string>(options.words);
   const std::string& w = words[0];

@@ -9,7 +9,6 @@
 
 namespace kelmos::cli {
 
-bool IsMaintenanceCommand(std::span<const std::string> words);
 int RunMaintenanceCommandLine(CliRuntime& runtime, const CliOptions& options);
 
 }  // namespace kelmos::cli

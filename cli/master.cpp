@@ -65,10 +65,6 @@ void EnterMasterMode() {
   throw UsageError("--master: the master password was not accepted");
 }
 
-bool IsMasterPasswordCommand(std::span<const std::string> words) {
-  return !words.empty() && words[0] == "master-password";
-}
-
 int RunMasterPasswordCommand(const CliOptions& options) {
   const auto words = std::span<const std::string>(options.words);
   if (words.size() != 2 || words[1] != "set") throw UsageError("master-password: expected 'set'");

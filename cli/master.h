@@ -12,7 +12,6 @@ namespace kelmos::cli {
 // mismatch (or a damaged setting) writes "Ungültiges Passwort!" and throws UsageError.
 void EnterMasterMode();
 
-bool IsMasterPasswordCommand(std::span<const std::string> words);
 // `master-password set`: needs master mode; reads the new password twice.
 int RunMasterPasswordCommand(const CliOptions& options);
 

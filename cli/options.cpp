@@ -1,175 +1,178 @@
 #include "options.h"
 
-#include <charconv>
-#include <functional>
-#include <initializer_list>
-#include <string_view>
-#include <vector>
+#include <CLI/CLI.hpp>
+
+#include "command_tree.h"
+#include "option_values.h"
+
+#ifndef KELMOS_VERSION
+#define KELMOS_VERSION "unknown"
+#endif
 
 namespace kelmos::cli {
 
 namespace {
 
-int ParseInt(std::string_view option, std::string_view text, int low, int high) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
-    throw UsageError(std::string(option) + ": expected a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", got '" + std::string(text) + "'");
-  return value;
-}
+const char* const kCommandOverview =
+    "Commands (each takes --help):\n"
+    "  clock get                          print the logger clock (YYYY-MM-DD HH:MM:SS)\n"
+    "  clock set [YYYY-MM-DD HH:MM:SS]    set the logger clock (default: now), verified by read-back\n"
+    "  station-number                     print the number of the connected logger\n"
+    "  station|sensor|modem list          one name per line, key order\n"
+    "  station|sensor|modem show NAME     every field of the definition\n"
+    "  station|sensor|modem delete NAME   delete the definition\n"
+    "  station|sensor import FILE [--overwrite]   import an export file (.STA/.SEN)\n"
+    "  station|sensor export FILE [NAME...]       export definitions (default: all)\n"
+    "  use STATION [--modem NAME] [--card-dir DIR]  store the workstation's current station\n"
+    "  demo-station HOST:PORT  add the station DEMO-LOGGER for a simulated logger (if missing)\n"
+    "  csv-format [--decimal point|comma] [--date dmy|mdy]  show or store the CSV format\n"
+    "  config send [--yes]                send the current station's configuration\n"
+    "  config fetch [--as NAME] [--yes]   retrieve the logger's configuration into a station\n"
+    "  config identify                    print StationNumber: and StationName: of the logger\n"
+    "  reboot | factory-reset --yes | clear-card --yes   maintenance commands\n"
+    "  identity get                       print the logger's identity record\n"
+    "  identity set --article A --serial S --date 'YYYY-MM-DD HH:MM:SS' [--comment C]  (--master)\n"
+    "  critical-error                     print the logger's critical error (exit 0: none)\n"
+    "  instant [--count N]                the instantaneous values once a second (N tables; default until Ctrl-C)\n"
+    "  last                               the last mean value as text\n"
+    "  mean --from 'YYYY-MM-DD[ HH:MM]' --to YYYY-MM-DD [-o FILE]  mean values of the period into the CSV file\n"
+    "  status [--clear]                   the status list of the current station, or delete the status file\n"
+    "  view FILE                          a CSV file of the program as an aligned table\n"
+    "  rain --from YYYY-MM --to YYYY-MM [-o FILE]  precipitation events of the months (at most 12) into the CSV file\n"
+    "  card read [DIR] [--mean-out FILE] [--rain-out FILE] [--erase|--keep]  read a logger card mounted at DIR\n"
+    "                                     (the folder holding KELMOS/; default: the workstation's card directory)\n"
+    "  master-password set                store a new master password (--master)\n"
+    "\n"
+    "Without link options a logger command uses the current station's link; the other commands\n"
+    "take no link options. Options may stand before or after the command words.\n"
+    "\n"
+    "Exit codes: 0 done, 1 the logger refused or did not answer, 2 wrong usage,\n"
+    "3 the link could not be opened, 130 cancelled.";
 
-void ParseTcp(LinkOptions& link, std::string_view text) {
-  const auto colon = text.rfind(':');
-  if (colon == std::string_view::npos || colon == 0)
-    throw UsageError("--tcp: expected HOST:PORT, got '" + std::string(text) + "'");
-  std::string_view host = text.substr(0, colon);
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  link.tcpHost = std::string(host);
-  link.tcpPort = ParseInt("--tcp", text.substr(colon + 1), 1, 65535);
-}
+const std::vector<std::string> kLinkOptionNames = {"--tcp",     "--serial",  "--baud",    "--rtscts",
+                                                   "--address", "--timeout", "--retries", "--no-wake"};
 
-void ParseBaud(LinkOptions& link, std::string_view text) {
-  const int baud = ParseInt("--baud", text, 0, 1000000);
-  if (baud != 9600 && baud != 19200 && baud != 38400)
-    throw UsageError("--baud: expected 9600, 19200 or 38400, got '" + std::string(text) + "'");
-  link.baud = baud;
-}
-
-std::string NonEmpty(std::string_view option, std::string_view value) {
-  if (value.empty()) throw UsageError(std::string(option) + " needs a value");
-  return std::string(value);
-}
-
-std::string OneOf(std::string_view option, std::string_view value, std::initializer_list<std::string_view> allowed) {
-  for (const auto word : allowed)
-    if (value == word) return std::string(value);
-  std::string list;
-  for (const auto word : allowed) list += (list.empty() ? "" : " or ") + std::string(word);
-  throw UsageError(std::string(option) + ": expected " + list + ", got '" + std::string(value) + "'");
-}
-
-void SetEraseCard(CliOptions& o, bool erase) {
-  if (o.eraseCard && *o.eraseCard != erase) throw UsageError("--erase and --keep exclude each other");
-  o.eraseCard = erase;
-}
-
-struct OptionSpec {
-  std::string_view longName;
-  std::string_view shortName;  // empty when there is none
-  bool takesValue;
-  std::function<void(CliOptions&, std::string_view)> apply;
-};
-
-const std::vector<OptionSpec>& OptionTable() {
-  static const std::vector<OptionSpec> table{
-      {"--help", "-h", false, [](CliOptions& o, std::string_view) { o.help = true; }},
-      {"--data-dir", "-d", true, [](CliOptions& o, std::string_view v) { o.dataDir = std::string(v); }},
-      {"--tcp", "", true, [](CliOptions& o, std::string_view v) { ParseTcp(o.link, v); }},
-      {"--serial", "", true,
-       [](CliOptions& o, std::string_view v) {
-         if (v.empty()) throw UsageError("--serial: expected a device path or COMn");
-         o.link.serialDevice = std::string(v);
-       }},
-      {"--baud", "", true, [](CliOptions& o, std::string_view v) { ParseBaud(o.link, v); }},
-      {"--rtscts", "", false, [](CliOptions& o, std::string_view) { o.link.rtsCts = true; }},
-      {"--address", "", true,
-       [](CliOptions& o, std::string_view v) { o.link.address = ParseInt("--address", v, 0, 65535); }},
-      {"--timeout", "", true,
-       [](CliOptions& o, std::string_view v) { o.link.timeoutSeconds = ParseInt("--timeout", v, 0, 86400); }},
-      {"--retries", "", true,
-       [](CliOptions& o, std::string_view v) { o.link.retries = ParseInt("--retries", v, 0, 1000); }},
-      {"--no-wake", "", false, [](CliOptions& o, std::string_view) { o.link.wakeUp = false; }},
-      {"--hd", "", false, [](CliOptions& o, std::string_view) { o.localFiles = true; }},
-      {"--lan", "", true, [](CliOptions& o, std::string_view v) { o.lan = NonEmpty("--lan", v); }},
-      {"--lang", "", true, [](CliOptions& o, std::string_view v) { o.language = NonEmpty("--lang", v); }},
-      {"--station", "-s", true, [](CliOptions& o, std::string_view v) { o.station = NonEmpty("--station", v); }},
-      {"--modem", "", true, [](CliOptions& o, std::string_view v) { o.modem = NonEmpty("--modem", v); }},
-      {"--master", "", false, [](CliOptions& o, std::string_view) { o.master = true; }},
-      {"--yes", "", false, [](CliOptions& o, std::string_view) { o.assumeYes = true; }},
-      {"--debug", "", false, [](CliOptions& o, std::string_view) { o.storeTrace = true; }},
-      {"--overwrite", "", false, [](CliOptions& o, std::string_view) { o.overwrite = true; }},
-      {"--decimal", "", true,
-       [](CliOptions& o, std::string_view v) { o.decimal = OneOf("--decimal", v, {"point", "comma"}); }},
-      {"--date", "", true, [](CliOptions& o, std::string_view v) { o.dateOrder = std::string(v); }},
-      {"--card-dir", "", true, [](CliOptions& o, std::string_view v) { o.cardDir = NonEmpty("--card-dir", v); }},
-      {"--as", "", true, [](CliOptions& o, std::string_view v) { o.fetchAs = NonEmpty("--as", v); }},
-      {"--article", "", true, [](CliOptions& o, std::string_view v) { o.article = std::string(v); }},
-      {"--comment", "", true, [](CliOptions& o, std::string_view v) { o.comment = std::string(v); }},
-      {"--from", "", true, [](CliOptions& o, std::string_view v) { o.from = NonEmpty("--from", v); }},
-      {"--to", "", true, [](CliOptions& o, std::string_view v) { o.to = NonEmpty("--to", v); }},
-      {"--output", "-o", true, [](CliOptions& o, std::string_view v) { o.output = NonEmpty("--output", v); }},
-      {"--count", "", true, [](CliOptions& o, std::string_view v) { o.count = ParseInt("--count", v, 1, 1000000); }},
-      {"--clear", "", false, [](CliOptions& o, std::string_view) { o.clear = true; }},
-      {"--mean-out", "", true, [](CliOptions& o, std::string_view v) { o.meanOut = NonEmpty("--mean-out", v); }},
-      {"--rain-out", "", true, [](CliOptions& o, std::string_view v) { o.rainOut = NonEmpty("--rain-out", v); }},
-      {"--erase", "", false, [](CliOptions& o, std::string_view) { SetEraseCard(o, true); }},
-      {"--keep", "", false, [](CliOptions& o, std::string_view) { SetEraseCard(o, false); }},
+void AddEveryCommandOptions(CLI::App& app, CliOptions& o) {
+  const auto value = [&app, &o](const std::string& names, const std::string& valueName, const std::string& description,
+                                std::function<void(CliOptions&, const std::string&)> apply) {
+    app.add_option_function<std::string>(names, [&o, apply](const std::string& v) { apply(o, v); }, description)
+        ->type_name(valueName);
   };
-  return table;
+  const auto flag = [&app, &o](const std::string& name, const std::string& description, bool CliOptions::*member) {
+    app.add_flag_callback(name, [&o, member] { o.*member = true; }, description);
+  };
+  value("-d,--data-dir", "DIR", "work in DIR (created when missing)",
+        [](CliOptions& opt, const std::string& v) { opt.dataDir = v; });
+  flag("--hd", "use the local record files even when a record server is set", &CliOptions::localFiles);
+  value("--lan", "CONNINFO", "use the record server of this connection string",
+        [](CliOptions& opt, const std::string& v) { opt.lan = NonEmpty("--lan", v); });
+  value("--lang", "NAME", "messages in this language (this call only)",
+        [](CliOptions& opt, const std::string& v) { opt.language = NonEmpty("--lang", v); });
+  value("-s,--station", "NAME", "current station for this call (nothing stored)",
+        [](CliOptions& opt, const std::string& v) { opt.station = NonEmpty("--station", v); });
+  value("--modem", "NAME", "current modem for this call (nothing stored; stored by 'use')",
+        [](CliOptions& opt, const std::string& v) { opt.modem = NonEmpty("--modem", v); });
+  flag("--master", "master mode (needs the master password)", &CliOptions::master);
+  flag("--yes", "answer every question Yes", &CliOptions::assumeYes);
+  flag("--debug", "trace every record-store operation on standard error", &CliOptions::storeTrace);
 }
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const auto& spec : OptionTable())
-    if (name == spec.longName || (!spec.shortName.empty() && name == spec.shortName)) return &spec;
-  return nullptr;
-}
-
-bool IsIdentitySet(const std::vector<std::string>& words) {
-  return words.size() >= 2 && words[0] == "identity" && words[1] == "set";
-}
-
-// --serial and --date mean the serial number and the commissioning date for `identity
-// set`, a serial device and the CSV date order everywhere else.
-void AssignCommandMeanings(CliOptions& options) {
-  if (IsIdentitySet(options.words)) {
-    options.identitySerial = std::move(options.link.serialDevice);
-    options.link.serialDevice.reset();
-    options.identityDate = std::move(options.dateOrder);
-    options.dateOrder.reset();
-    return;
+// "clock get: " for the deepest command that the arguments reached.
+std::string CommandPrefix(const CLI::App& app) {
+  std::string path;
+  for (const CLI::App* command = &app; !command->get_subcommands().empty();) {
+    command = command->get_subcommands().front();
+    path += (path.empty() ? "" : " ") + command->get_name();
   }
-  if (options.dateOrder) options.dateOrder = OneOf("--date", *options.dateOrder, {"dmy", "mdy"});
+  return path.empty() ? "" : path + ": ";
+}
+
+// Link options given to a command that never talks to a logger, and --tcp with --serial.
+void CheckLinkOptions(const CLI::App& app, const CommandInfo& command, const CliOptions& o) {
+  if (command.link == LinkUse::None)
+    for (const std::string& name : kLinkOptionNames)
+      if (app.get_option(name)->count() > 0)
+        throw UsageError(CommandPrefix(app) + name + " is not used here: this command does not talk to a logger");
+  if (o.link.tcpHost && o.link.serialDevice) throw UsageError("--tcp and --serial exclude each other");
 }
 
 }  // namespace
 
-CliOptions ParseArguments(std::span<const std::string> args) {
-  CliOptions options;
-  bool onlyWords = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (onlyWords || arg.size() < 2 || arg.front() != '-') {
-      options.words.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      onlyWords = true;
-      continue;
-    }
-    // "--name=value" carries its value inline.
-    std::string_view name = arg;
-    std::optional<std::string_view> inlineValue;
-    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-      name = arg.substr(0, eq);
-      inlineValue = arg.substr(eq + 1);
-    }
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) throw UsageError("unknown option '" + std::string(arg) + "'");
-    if (!spec->takesValue) {
-      if (inlineValue) throw UsageError(std::string(name) + " takes no value");
-      spec->apply(options, {});
-      continue;
-    }
-    if (inlineValue) {
-      spec->apply(options, *inlineValue);
-    } else {
-      if (i + 1 >= args.size()) throw UsageError(std::string(name) + " needs a value");
-      spec->apply(options, args[++i]);
-    }
+void AddLinkOptions(CLI::App& app, CliOptions& o, LinkUse use) {
+  const std::string group = "Link options (a logger command without them uses the current station's link)";
+  const auto value = [&](const std::string& name, const std::string& valueName, const std::string& description,
+                         std::function<void(LinkOptions&, const std::string&)> apply) {
+    app.add_option_function<std::string>(name, [&o, apply](const std::string& v) { apply(o.link, v); }, description)
+        ->type_name(valueName)
+        ->group(group);
+  };
+  if (use == LinkUse::All || use == LinkUse::AllButSerial)
+    value("--tcp", "HOST:PORT", "TCP serial port server", [](LinkOptions& l, const std::string& v) { ParseTcp(l, v); });
+  if (use == LinkUse::All)
+    value("--serial", "DEVICE", "serial device path, or COMn from the port map KELMOS.PORTS",
+          [](LinkOptions& l, const std::string& v) {
+            if (v.empty()) throw UsageError("--serial: expected a device path or COMn");
+            l.serialDevice = v;
+          });
+  value("--baud", "N", "9600, 19200 (default) or 38400", [](LinkOptions& l, const std::string& v) { l.baud = ParseBaud(v); });
+  app.add_flag_callback("--rtscts", [&o] { o.link.rtsCts = true; }, "RTS/CTS handshake")->group(group);
+  value("--address", "N", "station address (default: the station's number; 0 with --tcp/--serial)",
+        [](LinkOptions& l, const std::string& v) { l.address = ParseInt("--address", v, 0, 65535); });
+  value("--timeout", "S", "reply time-out in seconds (default 10)",
+        [](LinkOptions& l, const std::string& v) { l.timeoutSeconds = ParseInt("--timeout", v, 0, 86400); });
+  value("--retries", "N", "repetitions of a failed command (default 3)",
+        [](LinkOptions& l, const std::string& v) { l.retries = ParseInt("--retries", v, 0, 1000); });
+  app.add_flag_callback("--no-wake", [&o] { o.link.wakeUp = false; }, "do not send wake-up bytes")->group(group);
+}
+
+ParsedArguments ParseArguments(std::span<const std::string> args) {
+  ParsedArguments parsed;
+  CliOptions& o = parsed.options;
+  CLI::App app("kelmos: the command line of KELMOS-Commander", "kelmos");
+  // Set before the commands are added, so that they inherit it.
+  app.fallthrough();
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.require_subcommand(1);
+  app.set_version_flag("--version", "kelmos " KELMOS_VERSION);
+  app.footer(kCommandOverview);
+  AddEveryCommandOptions(app, o);
+  AddLinkOptions(app, o, LinkUse::All);
+  std::vector<std::string> operands;
+  CommandTable commands;
+  AddCommands(app, o, operands, commands);
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    parsed.text = app.help();
+    return parsed;
+  } catch (const CLI::CallForAllHelp&) {
+    parsed.text = app.help("", CLI::AppFormatMode::All);
+    return parsed;
+  } catch (const CLI::CallForVersion& version) {
+    parsed.text = std::string(version.what()) + "\n";
+    return parsed;
+  } catch (const CLI::RequiredError& error) {
+    // A word that names no command shows as a missing command; name the word instead.
+    const std::vector<std::string> unknown = app.remaining(true);
+    if (!unknown.empty()) throw UsageError(CommandPrefix(app) + "unknown command '" + unknown.front() + "'");
+    throw UsageError(CommandPrefix(app) + error.what());
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(CommandPrefix(app) + error.what());
   }
-  AssignCommandMeanings(options);
-  return options;
+
+  const CLI::App* command = &app;
+  while (!command->get_subcommands().empty()) {
+    command = command->get_subcommands().front();
+    o.words.push_back(command->get_name());
+  }
+  const auto found = commands.find(command);
+  if (found == commands.end()) throw UsageError(CommandPrefix(app) + "a command is required");
+  CheckLinkOptions(app, found->second, o);
+  o.group = found->second.group;
+  o.words.insert(o.words.end(), operands.begin(), operands.end());
+  return parsed;
 }
 
 }  // namespace kelmos::cli

@@ -1,6 +1,7 @@
 #pragma once
-// The command line's arguments: global options, link options and the command words.
-// Options may stand before, between or after the command words.
+// The command line's arguments: the options of every command, the link options, and the
+// command with its own options and operands. The options of every command may stand
+// before, between or after the command words.
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -30,8 +31,23 @@ struct LinkOptions {
   bool HasLink() const { return tcpHost.has_value() || serialDevice.has_value(); }
 };
 
+// The commands, in the groups that share their set-up.
+enum class CommandGroup {
+  Clock,           // clock get|set, station-number
+  Definition,      // station|sensor|modem list|show|delete|import|export
+  Use,             // use STATION
+  DemoStation,     // demo-station HOST:PORT
+  CsvFormat,       // csv-format
+  Config,          // config send|fetch|identify
+  Maintenance,     // reboot, factory-reset, clear-card, identity get|set, critical-error
+  Data,            // mean, instant, last, status, view
+  Rain,            // rain
+  Card,            // card read
+  MasterPassword,  // master-password set
+};
+
 struct CliOptions {
-  bool help = false;
+  CommandGroup group = CommandGroup::Clock;
   std::optional<std::string> dataDir;
   LinkOptions link;
 
@@ -69,10 +85,17 @@ struct CliOptions {
   std::optional<std::string> rainOut;
   std::optional<bool> eraseCard;
 
-  std::vector<std::string> words;  // the command and its operands
+  std::vector<std::string> words;  // the command words and the operands
 };
 
-// Parses the arguments after the program name. Throws UsageError.
-CliOptions ParseArguments(std::span<const std::string> args);
+// What the arguments ask for: a command to run, or a text to print on standard output
+// before exiting with 0 (--help on any level, --version).
+struct ParsedArguments {
+  CliOptions options;
+  std::optional<std::string> text;
+};
+
+// Parses the arguments after the program name. Throws UsageError for wrong usage.
+ParsedArguments ParseArguments(std::span<const std::string> args);
 
 }  // namespace kelmos::cli

@@ -32,8 +32,6 @@ int ExitOfRain(RainStartOutcome outcome, const RainDownloadResult& result) {
 
 }  // namespace
 
-bool IsRainCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "rain"; }
-
 int RunRain(CliRuntime& runtime, const CliOptions& options) {
   if (options.words.size() != 1 || !options.from || !options.to)
     throw UsageError("rain: usage: rain --from YYYY-MM --to YYYY-MM [-o FILE]");

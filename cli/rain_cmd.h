@@ -9,7 +9,6 @@
 
 namespace kelmos::cli {
 
-bool IsRainCommand(std::span<const std::string> words);
 int RunRain(CliRuntime& runtime, const CliOptions& options);
 
 }  // namespace kelmos::cli

@@ -11,8 +11,6 @@
 
 namespace kelmos::cli {
 
-bool IsUseCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "use"; }
-
 int RunUse(CliSession& session, const CliOptions& options) {
   if (options.words.size() != 2) throw UsageError("use: usage: use STATION [--modem NAME] [--card-dir DIR]");
   const std::string& stationName = options.words[1];
@@ -36,10 +34,6 @@ int RunUse(CliSession& session, const CliOptions& options) {
   return kExitDone;
 }
 
-bool IsDemoStationCommand(std::span<const std::string> words) {
-  return !words.empty() && words[0] == "demo-station";
-}
-
 int RunDemoStation(CliSession& session, const CliOptions& options) {
   const auto logger = options.words.size() == 2 ? ParseDemoLogger(options.words[1]) : std::nullopt;
   if (!logger) throw UsageError("demo-station: usage: demo-station HOST:PORT");
@@ -51,8 +45,6 @@ int RunDemoStation(CliSession& session, const CliOptions& options) {
   }
   return kExitRefused;
 }
-
-bool IsCsvFormatCommand(std::span<const std::string> words) { return !words.empty() && words[0] == "csv-format"; }
 
 int RunCsvFormat(const Runtime& rt, const CliOptions& options) {
   if (options.words.size() != 1) throw UsageError("csv-format: usage: csv-format [--decimal point|comma] [--date dmy|mdy]");

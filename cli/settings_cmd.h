@@ -9,15 +9,12 @@
 
 namespace kelmos::cli {
 
-bool IsUseCommand(std::span<const std::string> words);
 int RunUse(CliSession& session, const CliOptions& options);
 
 // `demo-station HOST:PORT`: the demonstration station of the run script, reaching a
 // simulated logger; added only when missing, made current only when none is chosen.
-bool IsDemoStationCommand(std::span<const std::string> words);
 int RunDemoStation(CliSession& session, const CliOptions& options);
 
-bool IsCsvFormatCommand(std::span<const std::string> words);
 // Needs no store: the settings file lies in the working directory.
 int RunCsvFormat(const Runtime& rt, const CliOptions& options);
 

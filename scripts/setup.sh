@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  libsqlite3-dev sqlite3 libpq-dev postgresql libserialport-dev libssl-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql libserialport-dev libssl-dev libcli11-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
 )
 

@@ -113,7 +113,7 @@ void WorkstationDialog::FillLists() {
   }
   // Directories are names of the file system, where letter case matters. The stored one is
   // offered even when its card is not mounted now, so closing the dialog keeps it.
-  for (const std::string& point : CardMountPoints()) directories_->addItem(ToQString(point));
+  for (const std::string& point : kelmos::CardMountPoints()) directories_->addItem(ToQString(point));
   const QString stored = ToQString(app_.workstation.cardDirectory);
   if (!stored.isEmpty() && directories_->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
     directories_->insertItem(0, stored);

@@ -133,6 +133,19 @@ TEST_F(CardRead, UsageErrorsAndNoAnswerWithoutTerminal) {
   EXPECT_TRUE(fs::exists(Card() / "KELMOS" / "KELMOS.CFG"));
 }
 
+TEST_F(CardRead, WithoutDirTheWorkstationsCardDirectoryIsRead) {
+  const RunResult none = Kelmos({"card", "read", "--keep"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("use STATION --card-dir DIR"), std::string::npos) << none.err;
+  // The first reading stores the card's station KARTE, which `use` then takes.
+  ASSERT_EQ(Kelmos({"card", "read", Card().string(), "--mean-out", "first.csv", "--keep"}).exitCode, 0);
+  const RunResult use = Kelmos({"use", "KARTE", "--card-dir", Card().string()});
+  ASSERT_EQ(use.exitCode, 0) << use.err;
+  const RunResult r = Kelmos({"card", "read", "--mean-out", "second.csv", "--keep"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("mean values: second.csv (3 records)"), std::string::npos) << r.out;
+}
+
 TEST_F(CardRead, CtrlCStopsTheConversionKeepsWholeLinesAndTheCard) {
   // A year of 1-minute values: long enough to be interrupted.
   const fs::path state = dir_.path() / "year.state";

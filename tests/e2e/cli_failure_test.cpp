@@ -75,12 +75,23 @@ TEST_F(CliWithoutLogger, WrongUsageExitsWithTwo) {
   }
 }
 
+// A part of the text on standard output.
+struct ShownCase {
+  std::vector<std::string> args;
+  std::string stdoutPart;
+};
+
 TEST_F(CliWithoutLogger, HelpPrintsTheCommandsAndExitsWithZero) {
-  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"clock", "get", "-h"}}) {
-    const RunResult r = RunProgram(Argv(args));
+  const std::vector<ShownCase> cases = {
+      {{"--help"}, "clock get"}, {{"--help"}, "clock set"}, {{"--help"}, "station-number"}, {{"--help"}, "--no-wake"},
+      {{"clock", "get", "-h"}, "kelmos clock get"}, {{"clock", "get", "-h"}, "--serial"},
+      {{"clock", "get", "-h"}, "--no-wake"}, {{"--version"}, "kelmos "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const RunResult r = RunProgram(Argv(c.args));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* part : {"clock get", "clock set", "station-number", "--tcp", "--serial", "--no-wake"})
-      EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_NE(r.out.find(c.stdoutPart), std::string::npos) << c.stdoutPart;
   }
 }
 

@@ -8,7 +8,6 @@
 #include "gui_test_env.h"
 #include "model/modem_record.h"
 #include "model/station_record.h"
-#include "shell/card_directories.h"
 #include "shell/workstation_dialog.h"
 
 using namespace kelmos;
@@ -180,22 +179,6 @@ class WorkstationDialogTest : public QObject {
     QCOMPARE(dialog.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("§§§§§§"));
     QCOMPARE(dialog.findChild<QLabel*>("Label3")->text(), QString("Card folder:"));
     QCOMPARE(dialog.findChild<QPushButton*>("cmdClose")->text(), QString("Close"));
-  }
-
-  void cardMountPointsOfRemovableMedia() {
-    const char* mounts =
-        "/dev/sda1 / ext4 rw,relatime 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "/dev/sdb1 /media/anna/KELMOS\\040CF vfat rw,nosuid 0 0\n"
-        "/dev/sdc1 /run/media/anna/CARD vfat rw 0 0\n"
-        "/dev/sdd1 /run/media/bert/OTHER vfat rw 0 0\n"
-        "/dev/sde1 /mnt vfat rw 0 0\n"
-        "/dev/sdf1 /mnt/cf vfat rw 0 0\n"
-        "/dev/sdg1 /mntx vfat rw 0 0\n"
-        "/dev/sdb1 /media/anna/KELMOS\\040CF vfat rw,nosuid 0 0\n"
-        "tmpfs /media tmpfs rw 0 0\n";
-    const std::vector<std::string> expected = {"/media/anna/KELMOS CF", "/run/media/anna/CARD", "/mnt", "/mnt/cf"};
-    QCOMPARE(CardMountPoints(mounts, "anna"), expected);
   }
 };
 

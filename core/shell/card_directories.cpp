@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace kelmos::gui {
+namespace kelmos {
 namespace {
 
 bool IsOctal(char c) { return c >= '0' && c <= '7'; }
@@ -70,4 +70,4 @@ std::vector<std::string> CardMountPoints() {
   return CardMountPoints(text.str(), CurrentUser());
 }
 
-}  // namespace kelmos::gui
+}  // namespace kelmos

@@ -1,8 +1,0 @@
-#pragma once
-// The --help text.
-
-namespace kelmos::cli {
-
-extern const char* const kUsageText;
-
-}  // namespace kelmos::cli
