@@ -234,6 +234,29 @@ TEST_F(DataAgainstSimulator, ACardProblemEndsTheDownloadWithItsTextAndExit1After
   EXPECT_EQ(lines[3], R"("01.03.2031","10:40:00",9999951,9999951,9999951,9999951,9999951,9999951)");
 }
 
+TEST_F(DataAgainstSimulator, ExitCodesFollowHowTheDownloadEndedInEveryLanguage) {
+  Start(LoggerState(kConfigTime, "mean.problem.2031-03-01T10:40 = 7\n"));
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* output;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"2031-03-02", "2031-03-02", "out.csv", 0},                // read to the logger's end
+      {"2031-03-01 10:30", "2031-03-01", "out.csv", 1},          // the card problem at 10:40
+      {"2031-03-02", "2031-03-02", "no-such-folder/out.csv", 1}, // the file cannot be written
+  };
+  for (const char* language : {"", "ENGLISH"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> args = {"mean", "--from", c.from, "--to", c.to, "-o", c.output};
+      if (*language != '\0') args.insert(args.end(), {"--lang", language});
+      const RunResult r = Kelmos(args);
+      EXPECT_EQ(r.exitCode, c.exitCode) << language << " " << c.from << " " << c.output << "\n" << r.err;
+    }
+  }
+}
+
 TEST_F(DataAgainstSimulator, LostRepliesStillWriteEveryRecordOnce) {
   Start(LoggerState(kConfigTime, ""));
   const std::vector<std::string> period{"mean", "--from", "2031-03-01 22:00", "--to", "2031-03-01"};

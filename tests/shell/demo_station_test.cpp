@@ -3,6 +3,7 @@
 #include "shell/demo_station.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "model/station_record.h"
 #include "shell/startup.h"
@@ -23,7 +24,10 @@ TEST(DemoLoggerAddress, IsHostColonPort) {
 }
 
 struct Session {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+  // A folder of this test's own: CTest runs the tests of this program in parallel processes.
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
+                              ("demo_station_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   test::ScriptedRuntime env;
   AppState app{dir, {}};
   Session() {
@@ -31,6 +35,7 @@ struct Session {
     setup.makeClient = [](const Runtime&, bool, const std::string&, const ServerLogin&) {
       return std::make_unique<test::MemoryStoreClient>();
     };
+    std::filesystem::create_directories(dir);
     std::filesystem::remove(dir / kWorkstationFileName);
     EXPECT_TRUE(OpenSession(env.rt, app, setup, dir));
   }
