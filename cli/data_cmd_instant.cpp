@@ -45,7 +45,7 @@ int RunInstant(CliRuntime& runtime, const CliOptions& options) {
     if (options.count && ++shown >= *options.count) rt.flags.CancelRequested = true;
   };
   const GetStationOutcome outcome = Do_Get_Station(rt, app.language, app.current.station, app.current.modem,
-                                                   [&](StationLink& link) { Do_MomentanWert(rt, link.cs(), view, show); });
+                                                   [&](StationLink& link) { Do_MomentanWert(rt, link, view, show); });
   if (CancelSignalled() || outcome == GetStationOutcome::Cancelled) return kExitCancelled;
   if (outcome == GetStationOutcome::PortFailed) return kExitNoLink;
   return outcome == GetStationOutcome::Ran ? kExitDone : kExitRefused;

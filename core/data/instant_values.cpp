@@ -9,6 +9,7 @@
 #include "data/date_mask.h"
 #include "data/status_codes.h"
 #include "link/link.h"
+#include "model/station_link.h"
 #include "base/timing.h"
 #include "model/record_bytes.h"
 #include "model/sensor_record.h"
@@ -120,8 +121,9 @@ int RefreshInstantView(const Runtime& rt, CommSettings& cs, InstantView& view) {
   }
 }
 
-void Do_MomentanWert(const Runtime& rt, CommSettings& cs, InstantView& view,
+void Do_MomentanWert(const Runtime& rt, StationLink& link, InstantView& view,
                      const std::function<void(const InstantView&)>& shown) {
+  CommSettings& cs = link.cs();
   bool first = true;
   std::uint32_t next = 0;
   view.indicatorState = 1;
@@ -140,13 +142,7 @@ void Do_MomentanWert(const Runtime& rt, CommSettings& cs, InstantView& view,
       rt.debug.RuntimeError(std::current_exception(), kProcedure);
     }
   }
-  try {
-    CloseComPort(rt, cs);
-  } catch (...) {
-    rt.debug.RuntimeError(std::current_exception(), kProcedure);
-  }
-  rt.flags.LinkBusy = false;
-  rt.flags.CancelRequested = false;
+  link.Close();
 }
 
 }  // namespace kelmos

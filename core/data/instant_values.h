@@ -14,6 +14,8 @@
 
 namespace kelmos {
 
+class StationLink;
+
 struct RecordStore;
 struct StationRecord;
 struct SensorRecord;
@@ -70,8 +72,8 @@ int RefreshInstantView(const Runtime& rt, CommSettings& cs, InstantView& view);
 
 // The refresh loop on an open link: a request every second until CancelRequested, the
 // window's events let through while it waits; `shown` is called after every reply. Closes
-// the link and clears LinkBusy and CancelRequested at the end.
-void Do_MomentanWert(const Runtime& rt, CommSettings& cs, InstantView& view,
+// the link at the end (the link's owner clears LinkBusy and CancelRequested).
+void Do_MomentanWert(const Runtime& rt, StationLink& link, InstantView& view,
                      const std::function<void(const InstantView&)>& shown = {});
 
 }  // namespace kelmos

@@ -7,6 +7,7 @@
 
 #include "commands/measure_commands.h"
 #include "data/instant_values.h"
+#include "model/station_link.h"
 #include "link/link.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
@@ -195,12 +196,15 @@ TEST(InstantLoop, OneRequestASecondUntilClosed) {
     if (code != 15) return std::nullopt;
     return InstantReply({1.0F, 2.0F, 3.0F, 4.0F});
   });
-  CommSettings cs = b.OpenLink();
-  b.t.flags.LinkBusy = true;
   InstantView view = PrepareInstantView(b.store, b.station);
   int shown = 0;
-  b.t.CancelAfter(3500);  // "Schließen"
-  Do_MomentanWert(b.t.rt, cs, view, [&shown](const InstantView&) { ++shown; });
+  {
+    StationLink link(b.t.rt, b.OpenLink());
+    EXPECT_TRUE(b.t.flags.LinkBusy.load());
+    b.t.CancelAfter(3500);  // "Schließen"
+    Do_MomentanWert(b.t.rt, link, view, [&shown](const InstantView&) { ++shown; });
+    EXPECT_TRUE(b.t.line().closed);
+  }
 
   ASSERT_EQ(logger.times.size(), 4U);
   for (std::size_t i = 1; i < logger.times.size(); ++i) {
@@ -224,10 +228,12 @@ TEST(InstantLoop, ASilentLoggerKeepsTheLastValuesAndCloseStillWorks) {
     ++answered;
     return InstantReply({0.5F, 9999923.0F, 3.0F, 4.0F});
   });
-  CommSettings cs = b.OpenLink();
   InstantView view = PrepareInstantView(b.store, b.station);
-  b.t.CancelAfter(9000);
-  Do_MomentanWert(b.t.rt, cs, view);
+  {
+    StationLink link(b.t.rt, b.OpenLink());
+    b.t.CancelAfter(9000);
+    Do_MomentanWert(b.t.rt, link, view);
+  }
 
   EXPECT_GT(logger.codes.size(), 3U);  // it kept asking
   EXPECT_EQ(view.replies, 1);
