@@ -9,7 +9,7 @@
 #include "commands/measure_commands.h"
 #include "data/critical_check.h"
 #include "data/date_mask.h"
-#include "data/instant_values.h"
+#include "data/mean_columns.h"
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "model/station_link.h"
@@ -65,13 +65,6 @@ struct EndOfInterval {
 
 EndOfInterval IntervalEndTexts(double t) { return {FormatDateMask24(t, "DD.MM.YYYY"), FormatDateMask24(t, "HH:NN:SS")}; }
 
-void AddColumns(std::vector<MeanColumn>& columns, const std::string& header, int decimals, bool extremes) {
-  columns.push_back({header, decimals});
-  if (!extremes) return;
-  columns.push_back({header + " Min.", decimals});
-  columns.push_back({header + " Max.", decimals});
-}
-
 void ShowStop(const Runtime& rt, std::string text) {
   MessageRequest request;
   request.text = std::move(text);
@@ -106,21 +99,6 @@ std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language&
 
 }  // namespace
 
-std::vector<MeanColumn> MeanColumnTable(RecordStore& store, const StationRecord& station) {
-  std::vector<MeanColumn> columns;
-  const bool extremes = station.StoreExtremes() == 1;
-  for (int channel = 0; channel < kPhysicalChannels; ++channel) {
-    if (!IsAssignedName(station.SensorName(channel))) continue;
-    const SensorRecord sensor = ChannelSensor(store, station, channel);
-    AddColumns(columns, station.LcdName(channel), sensor.Decimals(), extremes);
-  }
-  for (int index = 0; index < kVirtualChannels; ++index) {
-    if (!IsAssignedName(station.VirtualName(index))) continue;
-    AddColumns(columns, station.VirtualShortName(index), station.VirtualDecimals(index), extremes);
-  }
-  return columns;
-}
-
 std::string LastMeanLine(const std::string& label, const std::string& value) {
   return LeftAligned(label, kLastMeanLabelWidth) + RightAligned(value, kLastMeanValueWidth) + "\r\n";
 }
@@ -145,7 +123,7 @@ std::string QueryLastMean(const Runtime& rt, RecordStore& store, const Language&
                           const StationRecord& station, const ModemRecord& modem) {
   std::string text;
   try {
-    const std::vector<MeanColumn> columns = MeanColumnTable(store, station);
+    const std::vector<MeanColumn> columns = BuildMeanColumns(store, station);
     StationLink link(rt, station, modem);
     if (link.OpenOrReport(language) == LinkOpenResult::Open && !link.Cancelled()) {
       text = FetchOnOpenLink(rt, link.cs(), language, station, columns);
