@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/rebuild.h"
+#include "model/station_save.h"
 #include "model/transfer_support.h"
 #include "base/language.h"
 #include "store/definition_lists.h"
@@ -93,16 +94,11 @@ enum class StoreResult { Stored, Declined, Refused };
 // that kept the logger's name is only overwritten after asking.
 StoreResult StoreStation(const TransferContext& context, RecordStore& store, StationRecord& station,
                          bool askBeforeOverwrite) {
-  const std::string key = ToText(station.Key());
-  StationRecord existing = station;  // a get overwrites its buffer
-  int status = kStoreOk;
-  TDS_Station(store, kOpGetEqual, existing.bytes, key, status);
-  const bool exists = status == kStoreOk;
-  if (exists && askBeforeOverwrite && !OverwriteExisting(context, TrimBlanks(station.Name()))) {
-    return StoreResult::Declined;
-  }
-  TDS_Station(store, exists ? kOpUpdate : kOpInsert, station.bytes, key, status);
-  return status == kStoreOk ? StoreResult::Stored : StoreResult::Refused;
+  const StationSaved saved = InsertOrUpdateStation(store, station, [&](const StationRecord&, StationRecord&) {
+    return !askBeforeOverwrite || OverwriteExisting(context, TrimBlanks(station.Name()));
+  });
+  if (saved == StationSaved::Kept) return StoreResult::Declined;
+  return saved == StationSaved::Refused ? StoreResult::Refused : StoreResult::Stored;
 }
 
 void ShowRetrieved(TransferContext& context, RetrievalWindow& window, RecordStore& store, StationRecord& station) {
