@@ -4,6 +4,7 @@
 #include <exception>
 #include <string_view>
 
+#include "base/message_box.h"
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/measure_commands.h"
@@ -65,20 +66,6 @@ struct EndOfInterval {
 
 EndOfInterval IntervalEndTexts(double t) { return {FormatDateMask24(t, "DD.MM.YYYY"), FormatDateMask24(t, "HH:NN:SS")}; }
 
-void ShowStop(const Runtime& rt, std::string text) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = MsgIcon::Stop;
-  rt.ui.ShowMessage(request);
-}
-
-void ShowInformation(const Runtime& rt, std::string text) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = MsgIcon::Information;
-  rt.ui.ShowMessage(request);
-}
-
 // Steps 4 to 6 on the open link: the text, or empty after a reported failure.
 std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language& language,
                             const StationRecord& station, const std::vector<MeanColumn>& columns) {
@@ -87,11 +74,11 @@ std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language&
   std::size_t valueCount = 0;
   std::uint16_t statusWord = 0;
   if (ML_Get_LastMittelwert(rt, cs, record, valueCount, statusWord) != 1) {
-    ShowStop(rt, language.Message(kSection, "msgText_1", "Der Abruf des letzten Mittelwertes schlug fehl!"));
+    ShowStop(rt.ui, language.Message(kSection, "msgText_1", "Der Abruf des letzten Mittelwertes schlug fehl!"));
     return {};
   }
   if (ReadU16LE(record.bytes, 0) == kNoMeanValueYet) {
-    ShowInformation(rt, language.Message(kSection, "msgText_2", "Es ist noch kein Mittelwert verfügbar!"));
+    ShowInformation(rt.ui, language.Message(kSection, "msgText_2", "Es ist noch kein Mittelwert verfügbar!"));
     return {};
   }
   return LastMeanText(station, columns, record, statusWord);

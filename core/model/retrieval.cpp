@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_box.h"
 #include "model/rebuild.h"
 #include "model/station_save.h"
 #include "model/transfer_support.h"
@@ -38,7 +39,7 @@ std::string Line(std::string_view text) { return std::string(text) + std::string
 // Steps before the link opens: the edited station read from the pages; false stops.
 bool PrepareRetrieval(TransferContext& context, StationWindow& window, StationRecord& edited) {
   if (window.NewMode()) {
-    Show(context.rt, context.language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
+    ShowBox(context.rt.ui, context.language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
     return false;
   }
   const std::string name = window.ListName();
@@ -67,7 +68,7 @@ bool ReadFromLogger(TransferContext& context, StationWindow& window, const Stati
 
 void ShowNotRetrieved(const TransferContext& context) {
   const MsgIcon icon = context.language.IsGerman() ? MsgIcon::Information : MsgIcon::Stop;
-  Show(context.rt, context.language.Message(kSection, "msgText_5", kNotRetrieved), icon);
+  ShowBox(context.rt.ui, context.language.Message(kSection, "msgText_5", kNotRetrieved), icon);
 }
 
 // Asks whether the logger's configuration is to be stored under the edited station's name.
@@ -78,14 +79,14 @@ bool StoreUnderEditedName(const TransferContext& context, const std::string& log
   const std::string question = Line(Text(language, "msgText_6", kOtherName)) + Line("") + Line(loggerName) +
                                Line("") + Text(language, "msgText_7", kStoreUnderName) + editedName +
                                Line(end);
-  return Show(context.rt, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+  return ShowBox(context.rt.ui, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 bool OverwriteExisting(const TransferContext& context, const std::string& name) {
   const Language& language = context.language;
   const std::string question = Line(Text(language, "msgText_8", kNameExists)) + Line("") + Line(name) + Line("") +
                                Line(Text(language, "msgText_9", kOverwrite));
-  return Show(context.rt, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+  return ShowBox(context.rt.ui, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 enum class StoreResult { Stored, Declined, Refused };
