@@ -11,6 +11,7 @@
 #include "model/retrieval.h"
 #include "model/sensor_cache.h"
 #include "model/station_readback.h"
+#include "model/station_save.h"
 #include "model/transfer.h"
 #include "recording_front_end.h"
 #include "station_link.h"
@@ -41,11 +42,7 @@ class CliStationWindow final : public RetrievalWindow {
   }
   void SaveStation(const StationRecord& station) override {
     StationRecord record = station;
-    const std::string key = ToText(record.Key());
-    StationRecord existing = record;
-    int status = kStoreOk;
-    TDS_Station(store_, kOpGetEqual, existing.bytes, key, status);
-    TDS_Station(store_, status == kStoreOk ? kOpUpdate : kOpInsert, record.bytes, key, status);
+    InsertOrUpdateStation(store_, record);
   }
   void ShowStation(StationRecord& station) override {
     pages_ = station;

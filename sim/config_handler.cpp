@@ -64,7 +64,7 @@ CommandOutcome ReadNumbered(const std::array<Bytes, Count>& records, ByteView me
 // A restart brings the station number of the stored station record into effect.
 CommandOutcome Restart(LoggerState& state, ByteView message, std::uint8_t requestAck) {
   if (!HasText(message, kRestartText)) return Refused();
-  state.address = ReadU16LE(state.config.station, kCfgStationNumberOffset);
+  state.address = ReadU16LE(state.config.station, CfgStationFields::kStationNumber);
   return Done(requestAck, {}, true);
 }
 

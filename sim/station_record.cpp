@@ -1,16 +1,15 @@
 #include "station_record.h"
 
-#include <algorithm>
+#include "model/cfg_records.h"
 
 namespace kelmos::sim {
 
 Bytes BuildStationRecord(const StationIdentity& station) {
-  Bytes record(kStationRecordSize, 0);
-  WriteF64LE(record, kStationTimeOffset, station.configTime);
-  WriteU16LE(record, kStationNumberOffset, station.number);
-  const std::size_t nameLength = std::min(station.name.size(), kStationNameField - 1);
-  std::copy_n(station.name.begin(), nameLength, record.begin() + kStationNameOffset);
-  return record;  // the NUL after the name is already there
+  CfgStation record;
+  record.SetConfigTime(station.configTime);
+  record.SetStationNumber(static_cast<std::int16_t>(station.number));
+  record.SetStationName(station.name);
+  return Bytes(record.bytes.begin(), record.bytes.end());
 }
 
 }  // namespace kelmos::sim

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/message_box.h"
 #include "base/bytes.h"
 #include "base/ini_file.h"
 
@@ -190,11 +191,7 @@ std::string ComPortErrorText(const Language& language) {
 }
 
 void COM_Port_Error(const Language& language, FrontEnd& ui) {
-  MessageRequest request;
-  request.text = ComPortErrorText(language);
-  request.icon = MsgIcon::Stop;
-  request.buttons = MsgButtons::Ok;
-  ui.ShowMessage(request);
+  ShowStop(ui, ComPortErrorText(language));
 }
 
 }  // namespace kelmos

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "commands/config_sizes.h"
 #include "commands/exchange.h"
 #include "link/link.h"
 #include "link/modem.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr std::uint32_t kWakeUpPauseMs = 500;
 constexpr std::int64_t kSetClockToleranceSeconds = 3;
 constexpr std::int64_t kSetClockModemToleranceSeconds = 10;
-constexpr std::size_t kStationNumberOffset = 8;
 constexpr std::uint8_t kBlank = 0x20;
 
 // NUL bytes that wake a sleeping logger, by baud rate.
@@ -110,10 +110,10 @@ int ML_Get_StationsNummer(const Runtime& rt, CommSettings& cs, std::uint16_t& nu
     cs.StationAddress = 0;
     ExchangeRules rules = QueryWithPause();
     rules.anySender = true;
-    const Bytes message{kCmdStationRecord};
+    const Bytes message{kCmdGetStation};
     const ExchangeOutcome out = RunExchange(rt, cs, message, rules);
-    if (!out.ok || out.reply.size() < kStationRecordReplySize) return 0;
-    number = ReadU16LE(out.reply, kStationNumberOffset);
+    if (!out.ok || out.reply.size() < kCfgStationSize) return 0;
+    number = ReadU16LE(out.reply, CfgStationFields::kStationNumber);
     return 1;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Get_StationsNummer");

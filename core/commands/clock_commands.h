@@ -12,12 +12,10 @@
 namespace kelmos {
 
 enum CommandCode : std::uint8_t {
-  kCmdStationRecord = 4,
   kCmdSetClock = 13,
   kCmdGetClock = 14,
 };
 
-inline constexpr std::size_t kStationRecordReplySize = 298;
 inline constexpr int kSetClockModemFailed = 1211;
 
 // The logger's 7-byte clock: year (U16 LE), month, day, hour, minute, second.

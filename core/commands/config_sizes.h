@@ -52,10 +52,58 @@ inline constexpr std::string_view kRestartText = "RESTART";
 inline constexpr std::string_view kResetText = "RESET";
 inline constexpr std::string_view kClearCardText = "CLEAR_CF";
 
-// Fields of the station record that identify a logger.
-inline constexpr std::size_t kCfgStationTimeOffset = 0;    // F64, OLE date
-inline constexpr std::size_t kCfgStationNumberOffset = 8;  // I16
-inline constexpr std::size_t kCfgStationNameOffset = 10;   // zero-terminated text 33
-inline constexpr std::size_t kCfgStationNameField = 33;
+// Field offsets of the station record (kCfgStationSize bytes): the configuration records,
+// the commands that identify a logger and the simulated logger all read them from here.
+// "Width" is the size of a text field; zero-terminated texts hold one character less.
+struct CfgStationFields {
+  static constexpr int kSetCode = kCmdSetStation, kGetCode = kCmdGetStation;
+  static constexpr std::size_t kConfigTime = 0;  // F64, OLE date
+  static constexpr std::size_t kStationNumber = 8;  // I16
+  static constexpr std::size_t kStationName = 10, kStationNameWidth = 33;
+  static constexpr std::size_t kTimeHandling = 43;
+  static constexpr std::size_t kCom1Baud = 44;
+  static constexpr std::size_t kCom1Handshake = 45;
+  static constexpr std::size_t kCom2Baud = 46;
+  static constexpr std::size_t kOperatingMode = 47;
+  static constexpr std::size_t kRelayMode = 48;
+  static constexpr std::size_t kSwitchIntervalHours = 49;
+  static constexpr std::size_t kSwitchOnHour = 50;
+  static constexpr std::size_t kSwitchOnMinutes = 51;
+  static constexpr std::size_t kRunOnMinutes = 52;
+  static constexpr std::size_t kRainStartAlarm = 53;
+  static constexpr std::size_t kRainStartReset = 54;
+  static constexpr std::size_t kRainEndAlarm = 56;
+  static constexpr std::size_t kRainEndDelay = 57;
+  static constexpr std::size_t kAmountAlarm1 = 59;
+  static constexpr std::size_t kAmount1 = 60;
+  static constexpr std::size_t kPeriod1 = 64;
+  static constexpr std::size_t kReset1 = 66;
+  static constexpr std::size_t kAmountAlarm2 = 68;
+  static constexpr std::size_t kAmount2 = 69;
+  static constexpr std::size_t kPeriod2 = 73;
+  static constexpr std::size_t kReset2 = 75;
+  static constexpr std::size_t kAlarmSystem = 77;
+  static constexpr std::size_t kLoggerCode = 78, kLoggerCodeWidth = 5;
+  static constexpr std::size_t kSolarPlusCapable = 83;
+  static constexpr std::size_t kSolarPlus = 84;
+  static constexpr std::size_t kSwitchOnPause = 85;
+  static constexpr std::size_t kAlarmMaxConnectTime = 86;
+  static constexpr std::size_t kAlarmConnectPause = 87;
+  static constexpr std::size_t kAlarmMaxRedial = 88;
+  static constexpr std::size_t kAlarmCommandPause = 89;
+  static constexpr std::size_t kAlarmDialPause = 90;
+  static constexpr std::size_t kModemCommandWidth = 32;  // reset, init 1..3 and dial
+  static constexpr std::size_t kAlarmModemReset = 91;
+  static constexpr std::size_t kAlarmModemInit = 123;    // 3 entries
+  static constexpr std::size_t kAlarmDialCommand = 219;
+  static constexpr std::size_t kAlarmPhoneWidth = 21;
+  static constexpr std::size_t kAlarmPhone1 = 251;
+  static constexpr std::size_t kAlarmPhone2 = 272;
+  static constexpr std::size_t kTypeCode = 293;
+  static constexpr std::size_t kConstant294 = 294;
+  static constexpr std::size_t kConstant295 = 295;
+  static constexpr std::size_t kMeanIntervalMinutes = 296;
+  static constexpr std::size_t kStoreExtremes = 297;
+};
 
 }  // namespace kelmos

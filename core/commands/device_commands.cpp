@@ -42,7 +42,7 @@ class DoubledTimeout {
 // The zero-terminated name field, trimmed of blanks at both ends, as UTF-8 (the logger
 // keeps it in Windows-1252, the program compares and shows UTF-8).
 std::string StationName(ByteView record) {
-  const ByteView field = record.subspan(kCfgStationNameOffset, kCfgStationNameField);
+  const ByteView field = record.subspan(CfgStationFields::kStationName, CfgStationFields::kStationNameWidth);
   const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
   return Cp1252ToUtf8(TrimBlanks(std::string(field.begin(), end)));
 }
@@ -75,8 +75,8 @@ int ML_Get_StationsInfo(const Runtime& rt, CommSettings cs, std::string& name, s
     Bytes reply;
     if (ML_GetKonfiguration(rt, cs, Bytes{kCmdGetStation}, reply) != 1 || reply.size() < kCfgStationSize) return 0;
     name = StationName(reply);
-    number = static_cast<std::uint16_t>(ReadI16LE(reply, kCfgStationNumberOffset));
-    configTime = ReadF64LE(reply, kCfgStationTimeOffset);
+    number = static_cast<std::uint16_t>(ReadI16LE(reply, CfgStationFields::kStationNumber));
+    configTime = ReadF64LE(reply, CfgStationFields::kConfigTime);
     return 1;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Get_StationsInfo");

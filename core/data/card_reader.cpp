@@ -10,6 +10,7 @@
 #include "data/mean_csv.h"
 #include "model/rebuild.h"
 #include "model/station_record.h"
+#include "model/station_save.h"
 #include "base/language.h"
 #include "store/record_store.h"
 #include "store/tsunami.h"
@@ -144,16 +145,10 @@ class CardReading {
     std::int32_t sensorsNamed = 0;
     Rebuild_STAT_SEN(c_.store, card, records, sensorsNamed);
     if (SameStation(card, c_.current.station)) return;
-    const std::string key = ToText(card.Key());
-    StationRecord stored = card;  // a get overwrites its buffer
-    int status = kStoreOk;
-    TDS_Station(c_.store, kOpGetEqual, stored.bytes, key, status);
-    if (status == kStoreOk) {
-      Copy_Station_Link(stored, card);
-      TDS_Station(c_.store, kOpUpdate, card.bytes, key, status);
-    } else {
-      TDS_Station(c_.store, kOpInsert, card.bytes, key, status);
-    }
+    InsertOrUpdateStation(c_.store, card, [](const StationRecord& stored, StationRecord& station) {
+      Copy_Station_Link(stored, station);
+      return true;
+    });
     c_.workstation.record.SetCurrentStationName(card.Name());
     GetSetArbeitsplatz(c_.rt, c_.store, c_.language, c_.workstation, c_.current, 1, c_.workDir);
     c_.current.station = card;

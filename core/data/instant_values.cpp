@@ -7,6 +7,7 @@
 #include "base/ole_date.h"
 #include "commands/measure_commands.h"
 #include "data/date_mask.h"
+#include "data/mean_columns.h"
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "model/station_link.h"
@@ -75,17 +76,6 @@ std::string InstantModuleText(int gridRow) {
 std::string InstantChannelText(int gridRow) {
   if (IsVirtualChannel(gridRow)) return "V " + std::to_string(gridRow - kFirstVirtualChannel + 1);
   return ChannelCaption(gridRow);
-}
-
-SensorRecord ChannelSensor(RecordStore& store, const StationRecord& station, int channel) {
-  const std::size_t at =
-      station_layout::kSensorName + station_layout::kSensorNameWidth * ArrayPosition(channel, 0, kPhysicalChannels);
-  const std::string key = ToText(ByteView(station.bytes).subspan(at, station_layout::kSensorNameWidth));
-  SensorRecord sensor;
-  int status = kStoreOk;
-  TDS_Sensor(store, kOpGetEqual, sensor.bytes, key, status);
-  if (status != kStoreOk) Init_Sensor(sensor);
-  return sensor;
 }
 
 InstantView PrepareInstantView(RecordStore& store, const StationRecord& station) {

@@ -58,10 +58,6 @@ struct InstantView {
 std::string InstantModuleText(int gridRow);
 std::string InstantChannelText(int gridRow);
 
-// The sensor definition of a physical channel, by its 32-character name; the defaults of a
-// new sensor when the sensor file does not hold it.
-SensorRecord ChannelSensor(RecordStore& store, const StationRecord& station, int channel);
-
 // The preparation of Do_MomentanWert: the configured rows of the station, values empty.
 InstantView PrepareInstantView(RecordStore& store, const StationRecord& station);
 

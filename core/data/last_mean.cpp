@@ -4,12 +4,13 @@
 #include <exception>
 #include <string_view>
 
+#include "base/message_box.h"
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/measure_commands.h"
 #include "data/critical_check.h"
 #include "data/date_mask.h"
-#include "data/instant_values.h"
+#include "data/mean_columns.h"
 #include "data/status_codes.h"
 #include "link/link.h"
 #include "model/station_link.h"
@@ -65,27 +66,6 @@ struct EndOfInterval {
 
 EndOfInterval IntervalEndTexts(double t) { return {FormatDateMask24(t, "DD.MM.YYYY"), FormatDateMask24(t, "HH:NN:SS")}; }
 
-void AddColumns(std::vector<MeanColumn>& columns, const std::string& header, int decimals, bool extremes) {
-  columns.push_back({header, decimals});
-  if (!extremes) return;
-  columns.push_back({header + " Min.", decimals});
-  columns.push_back({header + " Max.", decimals});
-}
-
-void ShowStop(const Runtime& rt, std::string text) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = MsgIcon::Stop;
-  rt.ui.ShowMessage(request);
-}
-
-void ShowInformation(const Runtime& rt, std::string text) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = MsgIcon::Information;
-  rt.ui.ShowMessage(request);
-}
-
 // Steps 4 to 6 on the open link: the text, or empty after a reported failure.
 std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language& language,
                             const StationRecord& station, const std::vector<MeanColumn>& columns) {
@@ -94,32 +74,17 @@ std::string FetchOnOpenLink(const Runtime& rt, CommSettings& cs, const Language&
   std::size_t valueCount = 0;
   std::uint16_t statusWord = 0;
   if (ML_Get_LastMittelwert(rt, cs, record, valueCount, statusWord) != 1) {
-    ShowStop(rt, language.Message(kSection, "msgText_1", "Der Abruf des letzten Mittelwertes schlug fehl!"));
+    ShowStop(rt.ui, language.Message(kSection, "msgText_1", "Der Abruf des letzten Mittelwertes schlug fehl!"));
     return {};
   }
   if (ReadU16LE(record.bytes, 0) == kNoMeanValueYet) {
-    ShowInformation(rt, language.Message(kSection, "msgText_2", "Es ist noch kein Mittelwert verfügbar!"));
+    ShowInformation(rt.ui, language.Message(kSection, "msgText_2", "Es ist noch kein Mittelwert verfügbar!"));
     return {};
   }
   return LastMeanText(station, columns, record, statusWord);
 }
 
 }  // namespace
-
-std::vector<MeanColumn> MeanColumnTable(RecordStore& store, const StationRecord& station) {
-  std::vector<MeanColumn> columns;
-  const bool extremes = station.StoreExtremes() == 1;
-  for (int channel = 0; channel < kPhysicalChannels; ++channel) {
-    if (!IsAssignedName(station.SensorName(channel))) continue;
-    const SensorRecord sensor = ChannelSensor(store, station, channel);
-    AddColumns(columns, station.LcdName(channel), sensor.Decimals(), extremes);
-  }
-  for (int index = 0; index < kVirtualChannels; ++index) {
-    if (!IsAssignedName(station.VirtualName(index))) continue;
-    AddColumns(columns, station.VirtualShortName(index), station.VirtualDecimals(index), extremes);
-  }
-  return columns;
-}
 
 std::string LastMeanLine(const std::string& label, const std::string& value) {
   return LeftAligned(label, kLastMeanLabelWidth) + RightAligned(value, kLastMeanValueWidth) + "\r\n";
@@ -145,7 +110,7 @@ std::string QueryLastMean(const Runtime& rt, RecordStore& store, const Language&
                           const StationRecord& station, const ModemRecord& modem) {
   std::string text;
   try {
-    const std::vector<MeanColumn> columns = MeanColumnTable(store, station);
+    const std::vector<MeanColumn> columns = BuildMeanColumns(store, station);
     StationLink link(rt, station, modem);
     if (link.OpenOrReport(language) == LinkOpenResult::Open && !link.Cancelled()) {
       text = FetchOnOpenLink(rt, link.cs(), language, station, columns);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/runtime.h"
+#include "data/mean_columns.h"
 
 namespace kelmos {
 
@@ -16,19 +17,8 @@ struct ModemRecord;
 struct RecordStore;
 struct StationRecord;
 
-// One column of a mean-value record: its header and its decimals.
-struct MeanColumn {
-  std::string header;
-  int decimals = 0;
-};
-
 inline constexpr std::size_t kLastMeanLabelWidth = 22;
 inline constexpr std::size_t kLastMeanValueWidth = 10;
-
-// The columns of the station's mean-value records: channels 0..24 with a sensor, then
-// virtual channels 0..9 with a sensor, each followed by " Min." and " Max." columns when
-// the station stores extreme values. At most 105.
-std::vector<MeanColumn> MeanColumnTable(RecordStore& store, const StationRecord& station);
 
 // One line of the text: the label left-aligned in 22 characters, the value right-aligned
 // in 10, each cut to its width when longer, then CR LF.

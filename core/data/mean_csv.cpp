@@ -5,42 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/half_even.h"
 #include "data/date_mask.h"
-#include "model/record_bytes.h"
-#include "model/sensor_record.h"
 #include "model/station_record.h"
 #include "base/language.h"
-#include "store/tsunami.h"
 
 namespace kelmos {
 
 namespace {
 
+// Values are rounded at up to 18 decimals, as long as the scaled value is a whole number
+// that a double holds exactly.
 constexpr int kMaxRoundingDecimals = 18;
+constexpr double kLargestScaled = 9007199254740992.0;  // 2^53
 constexpr int kSignificantDigits = 15;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// The decimals of a channel's sensor, looked up by the 32-byte name field as stored.
-int SensorDecimals(RecordStore& store, const StationRecord& station, int channel) {
-  const std::size_t at = station_layout::kSensorName +
-                         station_layout::kSensorNameWidth * ArrayPosition(channel, 0, kPhysicalChannels);
-  const std::string key(station.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                        station.bytes.begin() + static_cast<std::ptrdiff_t>(at + station_layout::kSensorNameWidth));
-  SensorRecord sensor;
-  Init_Sensor(sensor);
-  int status = kStoreOk;
-  TDS_Sensor(store, kOpGetEqual, sensor.bytes, key, status);
-  if (status != kStoreOk) Init_Sensor(sensor);
-  return sensor.Decimals();
-}
-
-void AddChannelColumns(std::vector<MeanColumn>& columns, const std::string& name, int decimals, bool extremes) {
-  columns.push_back({name, decimals});
-  if (!extremes) return;
-  columns.push_back({name + " Min.", decimals});
-  columns.push_back({name + " Max.", decimals});
-}
 
 // The digits of |value| with 15 significant digits, trailing zeros removed, and the
 // decimal exponent of the first digit.
@@ -61,28 +41,7 @@ std::string FixedText(const std::string& digits, int exponent) {
   return digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
 }
 
-double RoundHalfEven(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = value * scale;
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9007199254740992.0) return value;
-  return std::nearbyint(scaled) / scale;  // the default rounding mode: ties to even
-}
-
 }  // namespace
-
-std::vector<MeanColumn> BuildMeanColumns(RecordStore& store, const StationRecord& station) {
-  std::vector<MeanColumn> columns;
-  const bool extremes = station.StoreExtremes() == 1;
-  for (int channel = 0; channel < kPhysicalChannels; ++channel) {
-    if (!IsAssignedName(station.SensorName(channel))) continue;
-    AddChannelColumns(columns, station.LcdName(channel), SensorDecimals(store, station, channel), extremes);
-  }
-  for (int index = 0; index < kVirtualChannels; ++index) {
-    if (!IsAssignedName(station.VirtualName(index))) continue;
-    AddChannelColumns(columns, station.VirtualShortName(index), station.VirtualDecimals(index), extremes);
-  }
-  return columns;
-}
 
 std::string MeanStationLine(const StationRecord& station) {
   const int number = station.StationNumber();
@@ -106,7 +65,7 @@ std::string MeanHeaderLine(std::string_view dateHeader, std::string_view timeHea
 }
 
 std::string MeanValueText(double value, int decimals) {
-  const double rounded = RoundHalfEven(value, std::clamp(decimals, 0, kMaxRoundingDecimals));
+  const double rounded = RoundHalfEven(value, std::clamp(decimals, 0, kMaxRoundingDecimals), kLargestScaled);
   if (rounded == 0.0 || !std::isfinite(rounded)) return "0";
   std::string digits;
   int exponent = 0;

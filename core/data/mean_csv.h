@@ -7,24 +7,12 @@
 #include <vector>
 
 #include "data/csv_settings.h"
+#include "data/mean_columns.h"
 
 namespace kelmos {
 
 class Language;
-struct RecordStore;
 struct StationRecord;
-
-// One value column of a download: its header text (unquoted) and its decimals.
-struct MeanColumn {
-  std::string header;
-  int decimals = 0;
-};
-
-// The columns of the station's assigned channels: physical channels 0..24 by their LCD
-// designation and their sensor's decimals (a sensor missing from the store counts with the
-// defaults of a new sensor), then virtual channels 0..9 by their short name and decimals;
-// with extreme values stored, each channel adds "<name> Min." and "<name> Max.".
-std::vector<MeanColumn> BuildMeanColumns(RecordStore& store, const StationRecord& station);
 
 // Line 1: the trimmed station name, four blanks and the station number with four digits.
 std::string MeanStationLine(const StationRecord& station);

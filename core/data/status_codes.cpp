@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <exception>
 #include <ios>
+#include <optional>
 #include <system_error>
 
 #include "base/file_replace.h"
+#include "base/half_even.h"
 #include "base/language.h"
 
 namespace kelmos {
@@ -39,28 +41,16 @@ constexpr std::array<SpecialValueName, 16> kSpecialValueNames{{
 constexpr double kLargestScaled = 9.0e15;
 constexpr int kMaxRoundingDecimals = 15;
 
-// The value times 10^decimals, rounded to a whole number with an exact half going to the
-// even neighbour (the default rounding mode of the floating-point unit).
-double ScaledHalfEven(double value, int decimals) {
-  return std::nearbyint(value * std::pow(10.0, decimals));
-}
-
-double RoundHalfEven(double value, int decimals) {
-  const double scaled = ScaledHalfEven(value, decimals);
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= kLargestScaled) return value;
-  return scaled / std::pow(10.0, decimals);
-}
-
 // "#0", "#0.0", "#0.00" ...: at least one digit before the point, exactly `decimals` after
 // it, "-" in front of a negative value. The value is rounded half to even first.
 std::string FormatFixed(double value, int decimals) {
-  const double scaled = ScaledHalfEven(value, decimals);
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= kLargestScaled) {
+  const std::optional<double> rounded = ScaledHalfEven(value, decimals, kLargestScaled);
+  if (!rounded) {
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     return buffer;
   }
-  const auto whole = static_cast<long long>(scaled);
+  const auto whole = static_cast<long long>(*rounded);
   long long divisor = 1;
   for (int i = 0; i < decimals; ++i) divisor *= 10;
   const long long magnitude = whole < 0 ? -whole : whole;
@@ -208,7 +198,7 @@ std::string Value_Format(float value, int decimals, int& special) {
   const double v = value;
   if (v > kSpecialValueThreshold) {
     special = 1;
-    const double code = RoundHalfEven(v, 0);
+    const double code = RoundHalfEven(v, 0, kLargestScaled);
     for (const SpecialValueName& name : kSpecialValueNames) {
       if (code == name.code) return std::string(name.text);
     }
@@ -217,7 +207,7 @@ std::string Value_Format(float value, int decimals, int& special) {
   special = 0;
   if (decimals >= 0 && decimals <= kLargestMaskDecimals) return FormatFixed(v, decimals);
   // No mask of its own: rounded to the asked decimals first, then shown with one.
-  const double rounded = decimals > 0 && decimals <= kMaxRoundingDecimals ? RoundHalfEven(v, decimals) : v;
+  const double rounded = decimals > 0 && decimals <= kMaxRoundingDecimals ? RoundHalfEven(v, decimals, kLargestScaled) : v;
   return FormatFixed(rounded, kFallbackMaskDecimals);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/message_box.h"
 #include "base/file_replace.h"
 #include "base/language.h"
 
@@ -68,13 +69,9 @@ class CfgBuilder {
   }
 
   void ReportMissingSensor() const {
-    MessageRequest request;
-    request.text = context_.language != nullptr
-                       ? context_.language->Message("MLSTATION", "msgText_23", kMissingSensorText)
-                       : std::string(kMissingSensorText) + "\r\n";
-    request.icon = MsgIcon::Stop;
-    request.buttons = MsgButtons::Ok;
-    context_.rt.ui.ShowMessage(request);
+    ShowStop(context_.rt.ui, context_.language != nullptr
+                                 ? context_.language->Message("MLSTATION", "msgText_23", kMissingSensorText)
+                                 : std::string(kMissingSensorText) + "\r\n");
   }
 
   std::uint8_t SupplySwitched() const {

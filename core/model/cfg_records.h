@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "commands/config_sizes.h"
 #include "model/record_bytes.h"
 #include "model/station_record.h"
 
@@ -48,57 +49,8 @@ struct CfgIdentity : FixedRecord<128> {
   bool SupportsSolarPlus() const;
 };
 
-// The logger's station record, 298 bytes.
-struct CfgStation : FixedRecord<298> {
-  static constexpr int kSetCode = 3, kGetCode = 4;
-  static constexpr std::size_t kConfigTime = 0;
-  static constexpr std::size_t kStationNumber = 8;
-  static constexpr std::size_t kStationName = 10, kStationNameWidth = 33;
-  static constexpr std::size_t kTimeHandling = 43;
-  static constexpr std::size_t kCom1Baud = 44;
-  static constexpr std::size_t kCom1Handshake = 45;
-  static constexpr std::size_t kCom2Baud = 46;
-  static constexpr std::size_t kOperatingMode = 47;
-  static constexpr std::size_t kRelayMode = 48;
-  static constexpr std::size_t kSwitchIntervalHours = 49;
-  static constexpr std::size_t kSwitchOnHour = 50;
-  static constexpr std::size_t kSwitchOnMinutes = 51;
-  static constexpr std::size_t kRunOnMinutes = 52;
-  static constexpr std::size_t kRainStartAlarm = 53;
-  static constexpr std::size_t kRainStartReset = 54;
-  static constexpr std::size_t kRainEndAlarm = 56;
-  static constexpr std::size_t kRainEndDelay = 57;
-  static constexpr std::size_t kAmountAlarm1 = 59;
-  static constexpr std::size_t kAmount1 = 60;
-  static constexpr std::size_t kPeriod1 = 64;
-  static constexpr std::size_t kReset1 = 66;
-  static constexpr std::size_t kAmountAlarm2 = 68;
-  static constexpr std::size_t kAmount2 = 69;
-  static constexpr std::size_t kPeriod2 = 73;
-  static constexpr std::size_t kReset2 = 75;
-  static constexpr std::size_t kAlarmSystem = 77;
-  static constexpr std::size_t kLoggerCode = 78, kLoggerCodeWidth = 5;
-  static constexpr std::size_t kSolarPlusCapable = 83;
-  static constexpr std::size_t kSolarPlus = 84;
-  static constexpr std::size_t kSwitchOnPause = 85;
-  static constexpr std::size_t kAlarmMaxConnectTime = 86;
-  static constexpr std::size_t kAlarmConnectPause = 87;
-  static constexpr std::size_t kAlarmMaxRedial = 88;
-  static constexpr std::size_t kAlarmCommandPause = 89;
-  static constexpr std::size_t kAlarmDialPause = 90;
-  static constexpr std::size_t kModemCommandWidth = 32;  // reset, init 1..3 and dial
-  static constexpr std::size_t kAlarmModemReset = 91;
-  static constexpr std::size_t kAlarmModemInit = 123;    // 3 entries
-  static constexpr std::size_t kAlarmDialCommand = 219;
-  static constexpr std::size_t kAlarmPhoneWidth = 21;
-  static constexpr std::size_t kAlarmPhone1 = 251;
-  static constexpr std::size_t kAlarmPhone2 = 272;
-  static constexpr std::size_t kTypeCode = 293;
-  static constexpr std::size_t kConstant294 = 294;
-  static constexpr std::size_t kConstant295 = 295;
-  static constexpr std::size_t kMeanIntervalMinutes = 296;
-  static constexpr std::size_t kStoreExtremes = 297;
-
+// The logger's station record, 298 bytes, with the field offsets of its layout.
+struct CfgStation : FixedRecord<kCfgStationSize>, CfgStationFields {
   double ConfigTime() const { return F64(kConfigTime); }
   void SetConfigTime(double v) { SetF64(kConfigTime, v); }
   std::int16_t StationNumber() const { return I16(kStationNumber); }

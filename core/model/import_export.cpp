@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "base/message_box.h"
 #include "base/bytes.h"
 #include "base/cp1252.h"
 #include "base/file_replace.h"
@@ -79,26 +80,19 @@ bool IsFactorySensor(DefinitionKind kind, ByteView existing) {
 }
 
 void ShowFactoryRefusal(const Runtime& rt, const Language& language) {
-  MessageRequest request;
-  request.text = language.Message("MLIMPORT", "msgText_1",
-                                  "Werkseinstellung!\r\nDer bereits vorhandene Sensor kann nicht überschrieben werden!");
-  request.icon = MsgIcon::Stop;
-  rt.ui.ShowMessage(request);
+  ShowStop(rt.ui, language.Message("MLIMPORT", "msgText_1",
+                                   "Werkseinstellung!\r\nDer bereits vorhandene Sensor kann nicht überschrieben werden!"));
 }
 
 bool AskOverwrite(const Runtime& rt, const Language& language, DefinitionKind kind) {
-  MessageRequest request;
-  request.text = kind == DefinitionKind::Station
-                     ? language.Message("MLIMPORT", "msgText_3",
-                                        "Eine Station mit diesem Namen ist bereits vorhanden.\r\n"
-                                        "Wollen Sie die Station überschreiben?")
-                     : language.Message("MLIMPORT", "msgText_2",
-                                        "Ein Sensor mit diesem Namen ist bereits vorhanden.\r\n"
-                                        "Wollen Sie den Sensor überschreiben?");
-  request.icon = MsgIcon::Question;
-  request.buttons = MsgButtons::YesNo;
-  request.defaultAnswer = MsgAnswer::No;
-  return rt.ui.ShowMessage(request) == MsgAnswer::Yes;
+  const std::string question = kind == DefinitionKind::Station
+                                   ? language.Message("MLIMPORT", "msgText_3",
+                                                      "Eine Station mit diesem Namen ist bereits vorhanden.\r\n"
+                                                      "Wollen Sie die Station überschreiben?")
+                                   : language.Message("MLIMPORT", "msgText_2",
+                                                      "Ein Sensor mit diesem Namen ist bereits vorhanden.\r\n"
+                                                      "Wollen Sie den Sensor überschreiben?");
+  return ShowBox(rt.ui, question, MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No) == MsgAnswer::Yes;
 }
 
 struct ImportContext {

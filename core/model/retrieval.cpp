@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message_box.h"
 #include "model/rebuild.h"
+#include "model/station_save.h"
 #include "model/transfer_support.h"
 #include "base/language.h"
 #include "store/definition_lists.h"
@@ -37,7 +39,7 @@ std::string Line(std::string_view text) { return std::string(text) + std::string
 // Steps before the link opens: the edited station read from the pages; false stops.
 bool PrepareRetrieval(TransferContext& context, StationWindow& window, StationRecord& edited) {
   if (window.NewMode()) {
-    Show(context.rt, context.language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
+    ShowBox(context.rt.ui, context.language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
     return false;
   }
   const std::string name = window.ListName();
@@ -66,7 +68,7 @@ bool ReadFromLogger(TransferContext& context, StationWindow& window, const Stati
 
 void ShowNotRetrieved(const TransferContext& context) {
   const MsgIcon icon = context.language.IsGerman() ? MsgIcon::Information : MsgIcon::Stop;
-  Show(context.rt, context.language.Message(kSection, "msgText_5", kNotRetrieved), icon);
+  ShowBox(context.rt.ui, context.language.Message(kSection, "msgText_5", kNotRetrieved), icon);
 }
 
 // Asks whether the logger's configuration is to be stored under the edited station's name.
@@ -77,14 +79,14 @@ bool StoreUnderEditedName(const TransferContext& context, const std::string& log
   const std::string question = Line(Text(language, "msgText_6", kOtherName)) + Line("") + Line(loggerName) +
                                Line("") + Text(language, "msgText_7", kStoreUnderName) + editedName +
                                Line(end);
-  return Show(context.rt, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+  return ShowBox(context.rt.ui, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 bool OverwriteExisting(const TransferContext& context, const std::string& name) {
   const Language& language = context.language;
   const std::string question = Line(Text(language, "msgText_8", kNameExists)) + Line("") + Line(name) + Line("") +
                                Line(Text(language, "msgText_9", kOverwrite));
-  return Show(context.rt, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+  return ShowBox(context.rt.ui, question, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 enum class StoreResult { Stored, Declined, Refused };
@@ -93,16 +95,11 @@ enum class StoreResult { Stored, Declined, Refused };
 // that kept the logger's name is only overwritten after asking.
 StoreResult StoreStation(const TransferContext& context, RecordStore& store, StationRecord& station,
                          bool askBeforeOverwrite) {
-  const std::string key = ToText(station.Key());
-  StationRecord existing = station;  // a get overwrites its buffer
-  int status = kStoreOk;
-  TDS_Station(store, kOpGetEqual, existing.bytes, key, status);
-  const bool exists = status == kStoreOk;
-  if (exists && askBeforeOverwrite && !OverwriteExisting(context, TrimBlanks(station.Name()))) {
-    return StoreResult::Declined;
-  }
-  TDS_Station(store, exists ? kOpUpdate : kOpInsert, station.bytes, key, status);
-  return status == kStoreOk ? StoreResult::Stored : StoreResult::Refused;
+  const StationSaved saved = InsertOrUpdateStation(store, station, [&](const StationRecord&, StationRecord&) {
+    return !askBeforeOverwrite || OverwriteExisting(context, TrimBlanks(station.Name()));
+  });
+  if (saved == StationSaved::Kept) return StoreResult::Declined;
+  return saved == StationSaved::Refused ? StoreResult::Refused : StoreResult::Stored;
 }
 
 void ShowRetrieved(TransferContext& context, RetrievalWindow& window, RecordStore& store, StationRecord& station) {

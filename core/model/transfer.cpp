@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/message_box.h"
 #include "base/bytes.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
@@ -162,7 +163,7 @@ void CardCommandAndRestart(TransferContext& context, LoggerSession& session, Sen
     session.Pause(kRecordPauseMs);
     session.Progress(kCardCommandProgress);
     if (ML_Write_CFG(rt, session.cs()) != 1) {
-      Show(rt, Text(context.language, "msgText_13", kNoCard) + std::string(kCrLf), MsgIcon::Exclamation);
+      ShowBox(rt.ui, Text(context.language, "msgText_13", kNoCard) + std::string(kCrLf), MsgIcon::Exclamation);
     }
   }
   session.Pause(kRecordPauseMs);
@@ -174,14 +175,14 @@ void ShowSendResult(const TransferContext& context, const SendFlags& flags) {
   const Runtime& rt = context.rt;
   const Language& language = context.language;
   if (flags.failed) {
-    Show(rt, language.Message(kSection, "msgText_16", kFailed), MsgIcon::Stop);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_16", kFailed), MsgIcon::Stop);
   } else if (flags.restartRefused) {
-    Show(rt, language.Message(kSection, "msgText_14", kDoneRestartRefused), MsgIcon::Exclamation);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_14", kDoneRestartRefused), MsgIcon::Exclamation);
   } else {
-    Show(rt, language.Message(kSection, "msgText_15", kDone), MsgIcon::Information);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_15", kDone), MsgIcon::Information);
   }
   if (flags.baudChanged) {
-    Show(rt, language.Message(kSection, "msgText_17", kBaudNotice), MsgIcon::Exclamation);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_17", kBaudNotice), MsgIcon::Exclamation);
   }
 }
 
@@ -190,20 +191,20 @@ bool PrepareSend(TransferContext& context, StationWindow& window, StationRecord&
   const Runtime& rt = context.rt;
   const Language& language = context.language;
   if (window.NewMode()) {
-    Show(rt, language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_4", kSaveFirst), MsgIcon::Information);
     return false;
   }
   const std::string question = Text(language, "msgText_10", kCardWarning1) + std::string(kCrLf) +
                                std::string(kCrLf) + Text(language, "msgText_11", kCardWarning2) +
                                std::string(kCrLf);
-  if (Show(rt, question, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes) return false;
+  if (ShowBox(rt.ui, question, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes) return false;
   const std::string name = window.ListName();
   if (name.empty()) return false;
   station = StationRecord{};
   station.SetName(name);
   window.ReadStation(station);
   if (station.StationNumber() == 0) {
-    Show(rt, language.Message(kSection, "msgText_12", kNumberZero), MsgIcon::Stop);
+    ShowBox(rt.ui, language.Message(kSection, "msgText_12", kNumberZero), MsgIcon::Stop);
     return false;
   }
   context.currentStation = station;
@@ -269,7 +270,7 @@ TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window, 
     if (context.currentStation.WriteProtected() == 1) window.LockPages();
 
     if (failed) {
-      Show(rt, language.Message(kSection, "msgText_19", kNotRetrieved), MsgIcon::Information);
+      ShowBox(rt.ui, language.Message(kSection, "msgText_19", kNotRetrieved), MsgIcon::Information);
       return TransferOutcome::Failed;
     }
     const std::string text = Text(language, "msgText_20", kFoundHeading) + std::string(kCrLf) +
@@ -277,7 +278,7 @@ TransferOutcome IdentifyLogger(TransferContext& context, StationWindow& window, 
                              ZeroPadded(logger.station.StationNumber(), 4) + std::string(kCrLf) +
                              Text(language, "msgText_22", kFoundName) + logger.station.StationName() +
                              std::string(kCrLf);
-    Show(rt, text, MsgIcon::Information);
+    ShowBox(rt.ui, text, MsgIcon::Information);
     if (found != nullptr) *found = {logger.station.StationNumber(), logger.station.StationName()};
     return TransferOutcome::Done;
   } catch (...) {

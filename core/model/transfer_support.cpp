@@ -11,15 +11,6 @@
 
 namespace kelmos::transfer_support {
 
-MsgAnswer Show(const Runtime& rt, std::string text, MsgIcon icon, MsgButtons buttons) {
-  MessageRequest request;
-  request.text = std::move(text);
-  request.icon = icon;
-  request.buttons = buttons;
-  request.defaultAnswer = buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
-  return rt.ui.ShowMessage(request);
-}
-
 std::string Text(const Language& language, std::string_view key, std::string_view german) {
   return language.LangText(kSection, key, german);
 }

@@ -32,8 +32,6 @@ inline constexpr int kPrecipitationRead = 47, kIdentityRead = 48, kStationRead =
 // Shared by "CFG abrufen" and "ID ?" when the logger could not be read.
 inline constexpr std::string_view kNotRetrieved = "Die Konfiguration konnte nicht abgerufen weden.!";
 
-// A message box of the station window; a Yes/No question defaults to Yes.
-MsgAnswer Show(const Runtime& rt, std::string text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
 // A text of the station window's section: German built in, else the language file.
 std::string Text(const Language& language, std::string_view key, std::string_view german);
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <ios>
 
+#include "base/message_box.h"
 #include "base/cp1252.h"
 #include "base/file_replace.h"
 #include "base/language.h"
@@ -99,12 +100,8 @@ WorkstationSettings WorkstationSettings::FromFileBytes(ByteView content) {
 namespace {
 
 void ShowNameRefused(FrontEnd& ui, std::string_view what, std::size_t width, std::string_view utf8) {
-  MessageRequest request;
-  request.text = std::string(what) + " kann nicht gespeichert werden: er ist länger als " +
-                 std::to_string(width) + " Zeichen oder enthält Zeichen, die das Feld nicht aufnimmt.\r\n" +
-                 std::string(utf8) + "\r\n";
-  request.icon = MsgIcon::Stop;
-  ui.ShowMessage(request);
+  ShowStop(ui, std::string(what) + " kann nicht gespeichert werden: er ist länger als " + std::to_string(width) +
+                   " Zeichen oder enthält Zeichen, die das Feld nicht aufnimmt.\r\n" + std::string(utf8) + "\r\n");
 }
 
 }  // namespace

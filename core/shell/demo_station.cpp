@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "model/station_record.h"
+#include "model/station_save.h"
 #include "store/record_store_client.h"
 #include "store/tsunami.h"
 
@@ -20,12 +21,6 @@ StationRecord DemoStationRecord(const Runtime& rt, const DemoLogger& logger) {
   station.SetHostName(logger.host);
   station.SetHostPort(logger.port);
   return station;
-}
-
-std::string StationKey() {
-  std::string key(kDemoStationName);
-  key.resize(kStationKeyLength, ' ');
-  return key;
 }
 
 }  // namespace
@@ -48,16 +43,11 @@ DemoStation AddDemoStation(const Runtime& rt, AppState& app, const DemoLogger& l
                            const std::filesystem::path& workDir) {
   if (app.store == nullptr || !app.StoreOpen) return DemoStation::Failed;
   StationRecord station = DemoStationRecord(rt, logger);
-  StationRecord probe;
-  int status = kStoreOk;
-  TDS_Station(*app.store, kOpGetEqual, probe.bytes, StationKey(), status);
-  DemoStation result = DemoStation::AlreadyThere;
-  if (status != kStoreOk && status != kStoreKeyNotFound) return DemoStation::Failed;
-  if (status == kStoreKeyNotFound) {
-    TDS_Station(*app.store, kOpInsert, station.bytes, StationKey(), status);
-    if (status != kStoreOk) return DemoStation::Failed;
-    result = DemoStation::Created;
-  }
+  // A definition of that name is the user's: it is kept as it is.
+  const StationSaved saved =
+      InsertOrUpdateStation(*app.store, station, [](const StationRecord&, StationRecord&) { return false; });
+  if (saved == StationSaved::Refused) return DemoStation::Failed;
+  const DemoStation result = saved == StationSaved::Inserted ? DemoStation::Created : DemoStation::AlreadyThere;
   if (app.workstation.record.CurrentStationName().empty()) {
     app.workstation.record.SetCurrentStationName(kDemoStationName);
     GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 1, workDir);

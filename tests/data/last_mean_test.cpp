@@ -109,7 +109,7 @@ TEST(LastMeanColumns, ChannelsThenVirtualChannelsWithExtremes) {
   LastMeanBench b;
   b.station.SetSensorName(4, "Fehlt im Sensorfile");
   b.station.SetLcdName(4, "Feuchte");
-  const std::vector<MeanColumn> columns = MeanColumnTable(b.store, b.station);
+  const std::vector<MeanColumn> columns = BuildMeanColumns(b.store, b.station);
   const std::vector<std::pair<std::string, int>> expected = {
       {"Lufttemp", 1}, {"Lufttemp Min.", 1}, {"Lufttemp Max.", 1},
       {"Feuchte", 0},  {"Feuchte Min.", 0},  {"Feuchte Max.", 0},
@@ -121,7 +121,7 @@ TEST(LastMeanColumns, ChannelsThenVirtualChannelsWithExtremes) {
     EXPECT_EQ(columns[k].decimals, expected[k].second) << k;
   }
   b.station.SetStoreExtremes(0);
-  EXPECT_EQ(MeanColumnTable(b.store, b.station).size(), 3U);
+  EXPECT_EQ(BuildMeanColumns(b.store, b.station).size(), 3U);
 }
 
 TEST(LastMeanText, FieldsOf22And10Characters) {
@@ -137,7 +137,7 @@ TEST(LastMeanText, FieldsOf22And10Characters) {
 
 TEST(LastMeanText, DateTimeColumnsAndStatusLine) {
   LastMeanBench b;
-  const std::vector<MeanColumn> columns = MeanColumnTable(b.store, b.station);
+  const std::vector<MeanColumn> columns = BuildMeanColumns(b.store, b.station);
   EXPECT_EQ(LastMeanText(b.station, columns, RecordOf(MeanReplyBytes(2024, 3, 1, 1435, kValues, 0x0001)), 0x0001),
             kExpectedText);
 

@@ -1,6 +1,7 @@
 // The simulated logger's configuration side, driven in-process with request frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "base/diagnostics.h"
 #include "link/snap_codec.h"
 #include "logger_core.h"
+#include "station_record.h"
 #include "support/virtual_clock.h"
 
 namespace kelmos::sim {
@@ -39,6 +41,40 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+// The factory station record: configuration time F64 at 0, number I16 at 8, the name as
+// zero-terminated Windows-1252 text of 33 bytes at 10, zero to byte 297.
+TEST(SimStationRecord, NumberTimeAndNameAtTheirOffsets) {
+  struct Case {
+    const char* what;
+    StationIdentity station;
+    std::size_t at;
+    const char* hex;
+  };
+  const std::string fortyLetters(40, 'x');
+  const Case cases[] = {
+      {"number 7", {7, "A", 0.0}, 8, "07 00 41 00"},
+      {"number 65535", {65535, "", 0.0}, 8, "FF FF 00"},
+      {"configuration time 40000.0", {1, "", 40000.0}, 0, "00 00 00 00 00 88 E3 40 01 00"},
+      {"name in Windows-1252", {1, "S\u00FCd", 0.0}, 10, "53 FC 64 00"},
+  };
+  for (const Case& c : cases) {
+    const Bytes record = BuildStationRecord(c.station);
+    ASSERT_EQ(record.size(), 298U) << c.what;
+    const Bytes expected = FromHex(c.hex);
+    EXPECT_EQ(Bytes(record.begin() + static_cast<std::ptrdiff_t>(c.at),
+                    record.begin() + static_cast<std::ptrdiff_t>(c.at + expected.size())),
+              expected)
+        << c.what;
+    const std::size_t end = c.at + expected.size();
+    EXPECT_TRUE(std::all_of(record.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(end, 43)), record.end(),
+                            [](std::uint8_t b) { return b == 0; }))
+        << c.what << ": bytes past the name";
+  }
+  // A longer name keeps 32 characters and the NUL.
+  const Bytes record = BuildStationRecord({1, fortyLetters, 0.0});
+  EXPECT_EQ(Bytes(record.begin() + 10, record.begin() + 43), Concat({Bytes(32, 'x'), Bytes{0x00}}));
 }
 
 class SimConfigTest : public ::testing::Test {
