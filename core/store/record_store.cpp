@@ -153,7 +153,7 @@ void TDS_Reconnect(RecordStore& store) {
     store.rt.debug.Line("z.Z keine Verbindung zum Server.  Bitte warten!");
     PumpEvents(store.rt);
     while (TimerElapsedMs(store.rt, deadline) < kReconnectDeadlineMs) {
-      WaitSeconds(store.rt, kReconnectPauseSeconds);
+      if (WaitSeconds(store.rt, kReconnectPauseSeconds) == WaitEnd::Cancelled) break;
       TDS_SetFileNames(store);
       store.TdsQuiet = true;
       int mode = 0;
