@@ -52,11 +52,11 @@ WaitEnd PauseFor(const Runtime& rt, std::uint32_t ms, CancelWatch watch) {
       watch);
 }
 
-WaitEnd WaitSeconds(const Runtime& rt, double seconds) {
+WaitEnd WaitSeconds(const Runtime& rt, double seconds, CancelWatch watch) {
   constexpr double kLongestSeconds = 4000000.0;  // keeps the milliseconds inside 32 bits
   const double rounded = std::min(std::round(seconds), kLongestSeconds);
   const std::uint32_t totalMs = rounded > 0 ? static_cast<std::uint32_t>(rounded) * 1000 : 0;
-  return PauseFor(rt, totalMs);
+  return PauseFor(rt, totalMs, watch);
 }
 
 }  // namespace kelmos

@@ -48,8 +48,8 @@ WaitEnd WaitFor(const Runtime& rt, std::uint32_t totalMs, std::uint32_t sliceMs,
 WaitEnd PauseFor(const Runtime& rt, std::uint32_t ms, CancelWatch watch = CancelWatch::Yes);
 
 // Waits the seconds (rounded to a whole number), pumping the front end's events
-// throughout; a Cancel ends it early (then Cancelled).
-WaitEnd WaitSeconds(const Runtime& rt, double seconds);
+// throughout; a Cancel ends it early (then Cancelled) unless it is not watched.
+WaitEnd WaitSeconds(const Runtime& rt, double seconds, CancelWatch watch = CancelWatch::Yes);
 // Dispatches the pending events of the front end once.
 void PumpEvents(const Runtime& rt);
 
