@@ -27,8 +27,7 @@ bool WakeAndRun(const Runtime& rt, CommSettings& cs, const LoggerCommand& comman
 
 }  // namespace
 
-int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language) {
-  const Runtime& rt = runtime.rt();
+int RunOnLogger(const Runtime& rt, CommSettings cs, const LoggerCommand& command, const Language& language) {
   StationLink link(rt, std::move(cs));
   switch (link.Open()) {
     case LinkOpenResult::Cancelled: return kExitCancelled;

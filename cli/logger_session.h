@@ -4,6 +4,7 @@
 // how it went.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "cli_runtime.h"
 #include "link/comm_settings.h"
@@ -24,6 +25,9 @@ struct LoggerCommand {
 extern const char* const kNoAnswerText;
 
 // The port message of a link that cannot be opened comes in the call's language.
-int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language);
+int RunOnLogger(const Runtime& rt, CommSettings cs, const LoggerCommand& command, const Language& language);
+inline int RunOnLogger(CliRuntime& runtime, CommSettings cs, const LoggerCommand& command, const Language& language) {
+  return RunOnLogger(runtime.rt(), std::move(cs), command, language);
+}
 
 }  // namespace kelmos::cli

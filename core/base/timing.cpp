@@ -5,10 +5,6 @@
 
 namespace kelmos {
 
-namespace {
-constexpr std::uint32_t kPumpSliceMs = 10;
-}
-
 void TimerStart(const Runtime& rt, TimeoutTimer& timer, std::int64_t seconds) {
   timer.Seconds = seconds;
   timer.StartTick = rt.clock.TickMs();
@@ -24,19 +20,43 @@ bool TimerExpired(const Runtime& rt, const TimeoutTimer& timer) {
   return static_cast<std::int64_t>(TimerElapsedMs(rt, timer)) > 1000 * timer.Seconds;
 }
 
+std::uint32_t TimerLeftMs(const Runtime& rt, const TimeoutTimer& timer) {
+  const std::int64_t left = 1000 * timer.Seconds + 1 - static_cast<std::int64_t>(TimerElapsedMs(rt, timer));
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(left, 0, UINT32_MAX));
+}
+
 void PumpEvents(const Runtime& rt) { rt.ui.PumpEvents(); }
 
-void WaitSeconds(const Runtime& rt, double seconds) {
-  const double rounded = std::round(seconds);
-  const std::int64_t totalMs = rounded > 0 ? static_cast<std::int64_t>(rounded) * 1000 : 0;
+WaitEnd WaitFor(const Runtime& rt, std::uint32_t totalMs, std::uint32_t sliceMs, const WaitStep& step,
+                CancelWatch watch) {
+  const std::uint32_t slice = std::clamp<std::uint32_t>(sliceMs, 1, kLongestWaitSliceMs);
   const std::uint32_t start = rt.clock.TickMs();
-  PumpEvents(rt);
   for (;;) {
-    const std::int64_t passed = rt.clock.TickMs() - start;
-    if (passed >= totalMs) return;
-    rt.clock.SleepMs(static_cast<std::uint32_t>(std::min<std::int64_t>(kPumpSliceMs, totalMs - passed)));
+    const std::uint32_t passed = rt.clock.TickMs() - start;
+    const std::uint32_t left = passed >= totalMs ? 0 : totalMs - passed;
+    const bool ready = step(std::min(slice, left));
     PumpEvents(rt);
+    if (ready) return WaitEnd::Ready;
+    if (watch == CancelWatch::Yes && rt.Cancelled()) return WaitEnd::Cancelled;
+    if (rt.clock.TickMs() - start >= totalMs) return WaitEnd::TimedOut;
   }
+}
+
+WaitEnd PauseFor(const Runtime& rt, std::uint32_t ms, CancelWatch watch) {
+  return WaitFor(
+      rt, ms, kPauseSliceMs,
+      [&rt](std::uint32_t slice) {
+        rt.clock.SleepMs(slice);
+        return false;
+      },
+      watch);
+}
+
+WaitEnd WaitSeconds(const Runtime& rt, double seconds, CancelWatch watch) {
+  constexpr double kLongestSeconds = 4000000.0;  // keeps the milliseconds inside 32 bits
+  const double rounded = std::min(std::round(seconds), kLongestSeconds);
+  const std::uint32_t totalMs = rounded > 0 ? static_cast<std::uint32_t>(rounded) * 1000 : 0;
+  return PauseFor(rt, totalMs, watch);
 }
 
 }  // namespace kelmos

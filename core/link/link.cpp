@@ -84,13 +84,14 @@ void PulseDTR(const Runtime& rt, CommSettings& cs) {
     if (IsTcp(cs)) return;
     SerialPort& port = PortOf(cs);
     port.SetDtr(false);
-    ComSleepMS(rt, cs, 500);
+    // The pulse keeps its length when it answers a Cancel.
+    PauseMs(rt, kDtrPulseMs);
     port.SetDtr(true);
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "PulseDTR");
   }
 }
 
-void ComSleepMS(const Runtime& rt, CommSettings& /*cs*/, std::uint32_t ms) { rt.clock.SleepMs(ms); }
+void ComSleepMS(const Runtime& rt, CommSettings& /*cs*/, std::uint32_t ms) { PauseFor(rt, ms); }
 
 }  // namespace kelmos

@@ -36,7 +36,8 @@ int COMPrint(const Runtime& rt, CommSettings& cs, ByteView bytes);
 int COMPrint_Modem(const Runtime& rt, CommSettings& cs, ByteView bytes);
 void PulseDTR(const Runtime& rt, CommSettings& cs);
 
-// ComSleepMS on the link: a plain pause of the caller.
+// ComSleepMS on the link: a pause of the caller that keeps the window alive and ends
+// early on Cancel.
 void ComSleepMS(const Runtime& rt, CommSettings& cs, std::uint32_t ms);
 
 }  // namespace kelmos

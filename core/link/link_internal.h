@@ -15,6 +15,7 @@ namespace kelmos::link_detail {
 inline constexpr std::uint32_t kWritePauseMs = 10;     // after a partial write
 inline constexpr std::uint32_t kPollSliceMs = 25;      // reply wait: look at least this often
 inline constexpr std::uint32_t kCtsPollMs = 10;
+inline constexpr std::uint32_t kDtrPulseMs = 500;     // DTR low for a hang-up
 inline constexpr std::size_t kSerialReadChunk = 4096;
 inline constexpr std::size_t kTcpReadChunk = 2048;
 
@@ -25,7 +26,8 @@ bool IsTcp(const CommSettings& cs);
 // The open serial port of the link; a link without one is a fault of the caller.
 SerialPort& PortOf(const CommSettings& cs);
 
-// Pauses ms milliseconds on the clock, keeping the front end alive.
+// Pauses ms milliseconds on the clock, keeping the front end alive; a Cancel does not
+// shorten it (the short pauses of the polling loops, which look at Cancel themselves).
 void PauseMs(const Runtime& rt, std::uint32_t ms);
 
 // CTS wait of a handshake link: 0, 1102 on time-out, 1996 on cancel (only when watchCancel).

@@ -1,6 +1,7 @@
 // The serial half of the link: opening a PC serial port, handshake and carrier checks,
 // the write loop and the reply wait.
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "link/link.h"
@@ -23,15 +24,7 @@ SerialPort& PortOf(const CommSettings& cs) {
   return *cs.serial;
 }
 
-void PauseMs(const Runtime& rt, std::uint32_t ms) {
-  std::uint32_t left = ms;
-  while (left > 0) {
-    const std::uint32_t slice = std::min(left, kCtsPollMs);
-    rt.clock.SleepMs(slice);
-    rt.ui.PumpEvents();
-    left -= slice;
-  }
-}
+void PauseMs(const Runtime& rt, std::uint32_t ms) { PauseFor(rt, ms, CancelWatch::No); }
 
 int OpenSerial(const Runtime& rt, CommSettings& cs) {
   cs.serial.reset();
@@ -118,20 +111,31 @@ int ReadSerial(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data
   Bytes chunk(kSerialReadChunk);
   TimeoutTimer timer;
   TimerStart(rt, timer, cs.TimeoutSeconds);
-  for (;;) {
+  int result = kLinkNoReply;
+  // Each slice takes what has arrived and judges it; the reply timer, not the wait's own
+  // length, ends the wait. Waking as soon as bytes arrive, with the events pumped between
+  // slices so that a Cancel button is seen.
+  const auto slice = [&](std::uint32_t ms) {
     const int waiting = port.BytesWaiting();
     if (waiting > 0) {
       const int want = std::min(waiting, static_cast<int>(kSerialReadChunk));
       const int got = port.Read(chunk.data(), want);
       if (got > 0) collected.insert(collected.end(), chunk.begin(), chunk.begin() + got);
     }
-    if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) return verdict;
-    if (ReplyWaitOver(rt, timer)) return kLinkNoReply;
-    if (rt.Cancelled()) return kLinkCancelled;
-    // Wakes as soon as bytes arrive; the pumped events let a Cancel button be seen.
-    port.WaitForInput(kPollSliceMs);
-    rt.ui.PumpEvents();
-  }
+    if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) {
+      result = verdict;
+      return true;
+    }
+    if (ReplyWaitOver(rt, timer)) return true;
+    if (rt.Cancelled()) {
+      result = kLinkCancelled;
+      return true;
+    }
+    port.WaitForInput(ms);
+    return false;
+  };
+  WaitFor(rt, UINT32_MAX, kPollSliceMs, slice, CancelWatch::No);
+  return result;
 }
 
 }  // namespace kelmos::link_detail

@@ -1,6 +1,6 @@
 #pragma once
-// The TCP link to a serial port server on POSIX sockets. Every wait is bounded with poll;
-// sends never raise SIGPIPE.
+// The TCP link to a serial port server on POSIX sockets. Every wait is a poll bounded by
+// the caller's slice; sends never raise SIGPIPE.
 #include <memory>
 #include <string>
 
@@ -12,8 +12,8 @@ namespace kelmos {
 class PosixTcpSocket final : public TcpSocket {
  public:
   explicit PosixTcpSocket(UniqueFd fd) : fd_(std::move(fd)) {}
-  bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText) override;
-  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs) override;
+  int SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText) override;
+  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int waitMs) override;
 
  private:
   UniqueFd fd_;
@@ -21,12 +21,10 @@ class PosixTcpSocket final : public TcpSocket {
 
 class PosixTcpConnector final : public TcpConnector {
  public:
-  // Resolves the trimmed host and connects to the first address that answers within
-  // timeoutMs. Null on failure.
-  std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) override;
-
- private:
-  std::unique_ptr<TcpSocket> ConnectTo(const std::string& host, int port, int timeoutMs) const;
+  // Resolves the trimmed host (a name on a thread of its own, so the caller never blocks)
+  // and connects to the first of its addresses that answers. Null for an empty host or a
+  // port outside 1..65535.
+  std::unique_ptr<TcpConnectAttempt> StartConnect(const std::string& host, int port) override;
 };
 
 }  // namespace kelmos

@@ -1,7 +1,8 @@
 #pragma once
 // The platform layer under the link: a serial port with the results the link relies on,
-// and a TCP socket with bounded waits. Real implementations: posix_serial.*, posix_tcp.*;
-// tests use scripted fakes on a virtual clock.
+// and a TCP connection whose every wait is bounded by its caller. Real implementations:
+// posix_serial.*, posix_tcp.*; tests use scripted fakes on a virtual clock.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,21 +60,43 @@ struct TcpReceiveResult {
   std::string errorText;    // for Error
 };
 
-// One connected TCP stream. Send never raises SIGPIPE.
+// One connected TCP stream. Every call waits at most the milliseconds it is given, so the
+// link can wait in short slices; sends never raise SIGPIPE.
 class TcpSocket {
  public:
   virtual ~TcpSocket() = default;
-  // Sends all bytes, waiting at most timeoutMs; false on failure (errorText says why).
-  virtual bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText) = 0;
-  // Waits at most timeoutMs for bytes, then reads up to max of them.
-  virtual TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs) = 0;
+  // Sends what the connection takes of the count bytes, waiting at most waitMs for room when
+  // it takes nothing at once. Returns the number of bytes taken (0 when none within waitMs),
+  // negative on failure (errorText says why).
+  virtual int SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText) = 0;
+  // Waits at most waitMs for bytes, then reads up to max of them.
+  virtual TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int waitMs) = 0;
 };
 
+// A connection on its way: the name look-up and the connect, looked at in short slices.
+class TcpConnectAttempt {
+ public:
+  enum class State { Pending, Connected, Failed };
+  virtual ~TcpConnectAttempt() = default;
+  // Waits at most waitMs for the attempt to end; Pending while it goes on.
+  virtual State Poll(int waitMs) = 0;
+  // The connected socket, once Poll said Connected (null before and after).
+  virtual std::unique_ptr<TcpSocket> TakeSocket() = 0;
+};
+
+// Makes the connections of one program (or test). It numbers them too: the number is the
+// Handle of the link record.
 class TcpConnector {
  public:
   virtual ~TcpConnector() = default;
-  // Connects within timeoutMs; null on failure.
-  virtual std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) = 0;
+  // Starts connecting to host:port; null when the target is invalid. Giving the attempt up
+  // (destroying it) at any time is safe: a look-up still running ends on its own.
+  virtual std::unique_ptr<TcpConnectAttempt> StartConnect(const std::string& host, int port) = 0;
+  // The number of the next connection made through this connector: 1, 2, ...
+  int NextConnectionNumber() { return ++connections_; }
+
+ private:
+  std::atomic<int> connections_{0};
 };
 
 }  // namespace kelmos

@@ -153,7 +153,8 @@ void TDS_Reconnect(RecordStore& store) {
     store.rt.debug.Line("z.Z keine Verbindung zum Server.  Bitte warten!");
     PumpEvents(store.rt);
     while (TimerElapsedMs(store.rt, deadline) < kReconnectDeadlineMs) {
-      WaitSeconds(store.rt, kReconnectPauseSeconds);
+      // The cycle runs whole; a Cancel is looked at once it is over.
+      WaitSeconds(store.rt, kReconnectPauseSeconds, CancelWatch::No);
       TDS_SetFileNames(store);
       store.TdsQuiet = true;
       int mode = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/test_runtime.h"
 
 namespace kelmos::test {
@@ -63,6 +66,77 @@ TEST(WaitSeconds, PumpsEvenlyThroughTheWait) {
   WaitSeconds(t.rt, 1);
   EXPECT_GE(pumpsBeforeHalf, 40);
   EXPECT_GE(t.ui.pumps - pumpsBeforeHalf, 40);
+}
+
+TEST(WaitSeconds, ACancelEndsItWithinATenthOfASecond) {
+  struct Case {
+    double seconds;
+    std::uint64_t cancelAtMs;
+    WaitEnd end;
+    std::uint64_t endsByMs;  // at the latest
+  };
+  const Case cases[] = {
+      {10.0, 3000, WaitEnd::Cancelled, 3100},
+      {10.0, 0, WaitEnd::Cancelled, 100},  // a cancel already made
+      {2.0, 5000, WaitEnd::TimedOut, 2000},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    if (c.cancelAtMs == 0) {
+      t.flags.CancelRequested = true;
+    } else {
+      t.CancelAfter(c.cancelAtMs);
+    }
+    EXPECT_EQ(WaitSeconds(t.rt, c.seconds), c.end) << c.seconds << " s, cancel at " << c.cancelAtMs;
+    EXPECT_LE(t.clock.ElapsedMs(), c.endsByMs) << c.seconds << " s, cancel at " << c.cancelAtMs;
+    EXPECT_GE(t.clock.ElapsedMs(), std::min<std::uint64_t>(c.cancelAtMs, c.endsByMs));
+  }
+}
+
+TEST(WaitFor, SlicesPumpsAndEndings) {
+  struct Case {
+    const char* name;
+    std::uint32_t totalMs;
+    std::uint32_t sliceMs;
+    std::uint64_t readyAtMs;   // 0: never ready
+    std::uint64_t cancelAtMs;  // 0: no cancel
+    CancelWatch watch;
+    WaitEnd end;
+    std::uint64_t elapsedMs;
+    std::uint32_t longestSliceMs;
+  };
+  const Case cases[] = {
+      {"runs out", 1000, 25, 0, 0, CancelWatch::Yes, WaitEnd::TimedOut, 1000, 25},
+      {"ready midway", 1000, 25, 130, 0, CancelWatch::Yes, WaitEnd::Ready, 130, 25},
+      {"cancelled", 1000, 25, 0, 410, CancelWatch::Yes, WaitEnd::Cancelled, 425, 25},
+      {"cancel not watched", 1000, 25, 0, 410, CancelWatch::No, WaitEnd::TimedOut, 1000, 25},
+      {"long slices are cut to a tenth of a second", 1000, 5000, 0, 0, CancelWatch::Yes, WaitEnd::TimedOut, 1000, 100},
+      {"a wait of no time looks once", 0, 25, 0, 0, CancelWatch::Yes, WaitEnd::TimedOut, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    if (c.cancelAtMs != 0) t.CancelAfter(c.cancelAtMs);
+    std::vector<std::uint32_t> slices;
+    const WaitEnd end = WaitFor(
+        t.rt, c.totalMs, c.sliceMs,
+        [&](std::uint32_t ms) {
+          slices.push_back(ms);
+          const std::uint64_t now = t.clock.ElapsedMs();
+          if (c.readyAtMs != 0 && now + ms >= c.readyAtMs) {
+            t.clock.Advance(c.readyAtMs - now);
+            return true;
+          }
+          t.clock.Advance(ms);
+          return false;
+        },
+        c.watch);
+    EXPECT_EQ(end, c.end) << c.name;
+    EXPECT_EQ(t.clock.ElapsedMs(), c.elapsedMs) << c.name;
+    ASSERT_FALSE(slices.empty()) << c.name;
+    EXPECT_EQ(*std::max_element(slices.begin(), slices.end()), c.longestSliceMs) << c.name;
+    // One pump after every slice.
+    EXPECT_EQ(t.ui.pumps, static_cast<int>(slices.size())) << c.name;
+  }
 }
 
 }  // namespace

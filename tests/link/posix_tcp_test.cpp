@@ -20,6 +20,33 @@ long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Polls a connect in slices of 50 ms until it ends or limitMs have passed; null unless it
+// connected.
+std::unique_ptr<TcpSocket> ConnectWithin(const std::string& host, int port, int limitMs) {
+  PosixTcpConnector connector;
+  auto attempt = connector.StartConnect(host, port);
+  if (!attempt) return nullptr;
+  for (int waited = 0; waited < limitMs; waited += 50) {
+    switch (attempt->Poll(50)) {
+      case TcpConnectAttempt::State::Connected: return attempt->TakeSocket();
+      case TcpConnectAttempt::State::Failed: return nullptr;
+      case TcpConnectAttempt::State::Pending: break;
+    }
+  }
+  return nullptr;
+}
+
+// Sends all bytes in slices of 50 ms for at most limitMs; false on failure or time-out.
+bool SendWithin(TcpSocket& socket, const std::vector<std::uint8_t>& bytes, int limitMs, std::string& error) {
+  std::size_t done = 0;
+  for (int waited = 0; done < bytes.size() && waited < limitMs; waited += 50) {
+    const int taken = socket.SendSome(bytes.data() + done, bytes.size() - done, 50, error);
+    if (taken < 0) return false;
+    done += static_cast<std::size_t>(taken);
+  }
+  return done == bytes.size();
+}
+
 // A socket bound to a free loopback port; listening unless told otherwise.
 int BoundLoopbackSocket(int& port, bool listening) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -48,7 +75,7 @@ class LoopbackServer : public ::testing::Test {
   }
 
   std::unique_ptr<TcpSocket> ConnectAndAccept() {
-    auto socket = PosixTcpConnector().Connect(" 127.0.0.1 ", port, 2000);
+    auto socket = ConnectWithin(" 127.0.0.1 ", port, 2000);
     if (!socket) return socket;
     peer = ::accept(listener, nullptr, nullptr);
     const timeval bound{2, 0};  // the test's own reads never hang
@@ -75,7 +102,7 @@ TEST_F(LoopbackServer, BytesTravelBothWays) {
   ASSERT_GE(peer, 0);
   const std::vector<std::uint8_t> frame{0x54, 0x51, 0x82, 0xFF, 0xFF, 0x00, 0x0D};
   std::string error;
-  ASSERT_TRUE(socket->Send(frame.data(), frame.size(), 2000, error)) << error;
+  ASSERT_TRUE(SendWithin(*socket, frame, 2000, error)) << error;
   std::vector<std::uint8_t> atPeer(frame.size());
   ASSERT_EQ(::recv(peer, atPeer.data(), atPeer.size(), MSG_WAITALL), 7);
   EXPECT_EQ(atPeer, frame);
@@ -130,21 +157,30 @@ TEST_F(LoopbackServer, SendToAClosedPeerFailsWithoutSigpipe) {
   std::string error;
   bool sent = true;
   for (int i = 0; i < 50 && sent; ++i) {
-    sent = socket->Send(bytes.data(), bytes.size(), 1000, error);
+    sent = SendWithin(*socket, bytes, 1000, error);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_FALSE(sent);
   EXPECT_FALSE(error.empty());
 }
 
-TEST_F(LoopbackServer, SendGivesUpAfterItsBoundWhenThePeerReadsNothing) {
+TEST_F(LoopbackServer, ASendThatCannotProceedReturnsAfterItsSlice) {
   auto socket = ConnectAndAccept();
   ASSERT_NE(socket, nullptr);
-  const std::vector<std::uint8_t> big(64 * 1024 * 1024, 0x42);
+  // The peer reads nothing: the buffers fill, then a send takes nothing within its slice.
+  const int small = 4096;
+  ::setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  const std::vector<std::uint8_t> big(1024 * 1024, 0x42);
   std::string error;
+  int emptySlices = 0;
+  for (int i = 0; i < 1000 && emptySlices < 3; ++i) {
+    const int taken = socket->SendSome(big.data(), big.size(), 50, error);
+    ASSERT_GE(taken, 0) << error;
+    emptySlices = taken == 0 ? emptySlices + 1 : 0;
+  }
+  ASSERT_EQ(emptySlices, 3);
   const auto start = Clock::now();
-  EXPECT_FALSE(socket->Send(big.data(), big.size(), 300, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(socket->SendSome(big.data(), big.size(), 300, error), 0);
   EXPECT_GE(MsSince(start), 295);
   EXPECT_LT(MsSince(start), 5000);
 }
@@ -161,7 +197,7 @@ TEST(TcpConnect, RefusedOrInvalidTargetsFailQuickly) {
                                 {"127.0.0.1", 0},          {"127.0.0.1", -1}, {"127.0.0.1", 65536}};
   for (const Case& c : cases) {
     const auto start = Clock::now();
-    EXPECT_EQ(PosixTcpConnector().Connect(c.host, c.port, 5000), nullptr) << '"' << c.host << "\":" << c.port;
+    EXPECT_EQ(ConnectWithin(c.host, c.port, 5000), nullptr) << '"' << c.host << "\":" << c.port;
     EXPECT_LT(MsSince(start), 2000) << '"' << c.host << "\":" << c.port;
   }
   ::close(unused);

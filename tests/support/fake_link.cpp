@@ -1,6 +1,7 @@
 #include "support/fake_link.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelmos::test {
 
@@ -40,15 +41,53 @@ class ForwardingTcpSocket final : public TcpSocket {
  public:
   explicit ForwardingTcpSocket(std::shared_ptr<FakeTcpConnection> c) : c_(std::move(c)) {}
   ~ForwardingTcpSocket() override { c_->closed = true; }
-  bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText) override {
-    return c_->Send(data, count, timeoutMs, errorText);
+  int SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText) override {
+    return c_->SendSome(data, count, waitMs, errorText);
   }
-  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs) override {
-    return c_->Receive(data, max, timeoutMs);
+  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int waitMs) override {
+    return c_->Receive(data, max, waitMs);
   }
 
  private:
   std::shared_ptr<FakeTcpConnection> c_;
+};
+
+// A connect that ends connectMs of virtual time after it started: with the connection it
+// was given, or failed without one. A silent host never ends it.
+class FakeConnectAttempt final : public TcpConnectAttempt {
+ public:
+  FakeConnectAttempt(VirtualClock& clock, std::shared_ptr<FakeTcpConnection> connection, std::uint64_t connectMs,
+                     bool silent, int& abandoned)
+      : clock_(clock), connection_(std::move(connection)), endsAt_(clock.ElapsedMs() + connectMs),
+        silent_(silent), abandoned_(abandoned) {}
+  ~FakeConnectAttempt() override {
+    if (state_ == State::Pending) ++abandoned_;
+  }
+
+  State Poll(int waitMs) override {
+    if (state_ != State::Pending) return state_;
+    const auto wait = static_cast<std::uint64_t>(std::max(waitMs, 0));
+    const std::uint64_t now = clock_.ElapsedMs();
+    if (silent_ || now + wait < endsAt_) {
+      clock_.Advance(wait);
+      return state_;
+    }
+    clock_.Advance(endsAt_ > now ? endsAt_ - now : 0);
+    state_ = connection_ ? State::Connected : State::Failed;
+    return state_;
+  }
+  std::unique_ptr<TcpSocket> TakeSocket() override {
+    if (state_ != State::Connected || !connection_) return nullptr;
+    return std::make_unique<ForwardingTcpSocket>(std::exchange(connection_, nullptr));
+  }
+
+ private:
+  VirtualClock& clock_;
+  std::shared_ptr<FakeTcpConnection> connection_;
+  std::uint64_t endsAt_;
+  bool silent_;
+  int& abandoned_;
+  State state_ = State::Pending;
 };
 
 }  // namespace
@@ -122,25 +161,28 @@ void FakeTcpConnection::Deliver(ByteView bytes, std::uint64_t afterMs) {
   clock_.At(afterMs, [this, copy] { rx_.insert(rx_.end(), copy.begin(), copy.end()); });
 }
 
-bool FakeTcpConnection::Send(const std::uint8_t* data, std::size_t count, int /*timeoutMs*/,
-                             std::string& errorText) {
+int FakeTcpConnection::SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText) {
   if (failSend) {
     errorText = "Broken pipe";
-    return false;
+    return -1;
+  }
+  if (stallSend) {
+    clock_.Advance(static_cast<std::uint64_t>(std::max(waitMs, 0)));
+    return 0;
   }
   sent.insert(sent.end(), data, data + count);
   if (onSend) onSend(ByteView(data, count));
-  return true;
+  return static_cast<int>(count);
 }
 
-TcpReceiveResult FakeTcpConnection::Receive(std::uint8_t* data, std::size_t max, int timeoutMs) {
+TcpReceiveResult FakeTcpConnection::Receive(std::uint8_t* data, std::size_t max, int waitMs) {
   ++receiveCalls;
   if (failReceive) {
     failReceive = false;
     return {TcpReceiveResult::Kind::Error, 0, "Connection reset by peer"};
   }
   if (rx_.empty() && peerClosed) return {TcpReceiveResult::Kind::Closed, 0, {}};
-  AdvanceUntil(clock_, static_cast<std::uint64_t>(std::max(timeoutMs, 0)),
+  AdvanceUntil(clock_, static_cast<std::uint64_t>(std::max(waitMs, 0)),
                [this] { return !rx_.empty() || failReceive || peerClosed; });
   if (rx_.empty()) {
     if (failReceive) {
@@ -158,12 +200,14 @@ TcpReceiveResult FakeTcpConnection::Receive(std::uint8_t* data, std::size_t max,
   return {TcpReceiveResult::Kind::Data, static_cast<int>(n), {}};
 }
 
-std::unique_ptr<TcpSocket> FakeTcpConnector::Connect(const std::string& host, int port, int /*timeoutMs*/) {
+std::unique_ptr<TcpConnectAttempt> FakeTcpConnector::StartConnect(const std::string& host, int port) {
   ++connectCalls;
   lastHost = host;
   lastPort = port;
-  if (failConnect || next_ >= connections.size()) return nullptr;
-  return std::make_unique<ForwardingTcpSocket>(connections[next_++]);
+  std::shared_ptr<FakeTcpConnection> connection;
+  if (!failConnect && !hostSilent && next_ < connections.size()) connection = connections[next_++];
+  return std::make_unique<FakeConnectAttempt>(clock_, std::move(connection), connectMs, hostSilent,
+                                              abandonedAttempts);
 }
 
 std::shared_ptr<FakeTcpConnection> FakeTcpConnector::AddConnection() {

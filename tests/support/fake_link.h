@@ -76,7 +76,8 @@ class FakeTcpConnection {
 
   void Deliver(ByteView bytes, std::uint64_t afterMs = 0);
   std::function<void(ByteView sent)> onSend;
-  bool failSend = false;      // every Send fails
+  bool failSend = false;      // every send fails
+  bool stallSend = false;     // the far end takes nothing: each send waits out its slice
   bool failReceive = false;   // the next Receive reports a socket error
   bool peerClosed = false;    // the far end has closed: no bytes, no error
 
@@ -84,24 +85,28 @@ class FakeTcpConnection {
   int receiveCalls = 0;
   bool closed = false;
 
-  bool Send(const std::uint8_t* data, std::size_t count, int timeoutMs, std::string& errorText);
-  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int timeoutMs);
+  int SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText);
+  TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int waitMs);
 
  private:
   VirtualClock& clock_;
   std::deque<std::uint8_t> rx_;
 };
 
-// Hands out the scripted connections in order; a missing one (or failConnect) fails the connect.
+// Hands out the scripted connections in order; a missing one (or failConnect) fails the
+// connect once it has taken connectMs.
 class FakeTcpConnector final : public TcpConnector {
  public:
   explicit FakeTcpConnector(VirtualClock& clock) : clock_(clock) {}
-  std::unique_ptr<TcpSocket> Connect(const std::string& host, int port, int timeoutMs) override;
-  // Adds a connection that the next Connect will hand out.
+  std::unique_ptr<TcpConnectAttempt> StartConnect(const std::string& host, int port) override;
+  // Adds a connection that the next connect will hand out.
   std::shared_ptr<FakeTcpConnection> AddConnection();
   std::vector<std::shared_ptr<FakeTcpConnection>> connections;  // handed out or waiting
   std::size_t connectCalls = 0;
   bool failConnect = false;
+  std::uint64_t connectMs = 0;  // virtual time each connect takes before it ends
+  bool hostSilent = false;      // the host never answers: a connect goes on until given up
+  int abandonedAttempts = 0;    // connects given up while still going on
   std::string lastHost;
   int lastPort = 0;
 
