@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kTopics[] = {1, 1000, 1100, 1200, 1400, 1500, 1510, 2000, 2100, 2200, 2300,
-                       3000, 4000, 4100, 4200, 4300, 4400};
+const int kTopics[] = {1,    1000, 1100, 1101, 1102, 1103, 1104, 1110, 1120, 1200, 1400, 1500,
+                       1510, 2000, 2100, 2200, 2300, 3000, 4000, 4100, 4200, 4300, 4400};
 
 fs::path SourceHelp() { return fs::path(KELMOS_SOURCE_DIR) / "help"; }
 
@@ -53,8 +53,11 @@ class HelpWindowTest : public QObject {
     QTest::newRow("german topic") << "DEUTSCH" << 1000 << "DEUTSCH/1000.html";
     QTest::newRow("english topic") << "ENGLISH" << 4300 << "ENGLISH/4300.html";
     QTest::newRow("language without pages") << "FRANCAIS" << 2200 << "DEUTSCH/2200.html";
-    QTest::newRow("station editor page") << "ENGLISH" << 1103 << "ENGLISH/1100.html";
-    QTest::newRow("virtual sensor dialog") << "DEUTSCH" << 1120 << "DEUTSCH/1100.html";
+    QTest::newRow("station editor page") << "ENGLISH" << 1103 << "ENGLISH/1103.html";
+    QTest::newRow("virtual sensor dialog") << "DEUTSCH" << 1120 << "DEUTSCH/1120.html";
+    QTest::newRow("vector partner dialog, language without pages") << "FRANCAIS" << 1110 << "DEUTSCH/1110.html";
+    QTest::newRow("context without a page of its own") << "ENGLISH" << 1105 << "ENGLISH/1100.html";
+    QTest::newRow("german context without a page") << "DEUTSCH" << 1199 << "DEUTSCH/1100.html";
     QTest::newRow("unknown topic") << "ENGLISH" << 9999 << "ENGLISH/index.html";
     QTest::newRow("not a bare name") << "../ENGLISH" << 1 << "DEUTSCH/1.html";
   }
