@@ -121,8 +121,7 @@ void Do_MomentanWert(const Runtime& rt, StationLink& link, InstantView& view,
     try {
       const std::uint32_t now = rt.clock.TickMs();
       if (!first && Before(now, next)) {
-        PumpEvents(rt);
-        rt.clock.SleepMs(kInstantIdleSleepMs);
+        PauseFor(rt, kInstantIdleSleepMs);
         continue;
       }
       first = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/timing.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
@@ -43,7 +44,7 @@ bool LoggerSession::Open(const StationRecord& station, bool alwaysWake, int prog
 void LoggerSession::Close(std::uint32_t delayMs) {
   const Runtime& rt = context_.rt;
   link_.reset();
-  if (delayMs > 0) rt.clock.SleepMs(delayMs);
+  if (delayMs > 0) PauseFor(rt, delayMs, CancelWatch::No);
   window_.TransferEnded();
   rt.flags.FileBusy = false;
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "base/bytes.h"
+#include "base/timing.h"
 #include "store/store_text.h"
 #include "store/tsunami.h"
 
@@ -34,7 +35,7 @@ class LockedFileRetry {
       GiveUp();
       return false;
     }
-    rt.clock.SleepMs(std::min(pauseMs_, store_.LockedGiveUpMs - passed));
+    PauseFor(rt, std::min(pauseMs_, store_.LockedGiveUpMs - passed));
     pauseMs_ = std::min(pauseMs_ * 2, kLongestLockedPauseMs);
     return true;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/timing.h"
 #include "store/store_text.h"
 
 namespace kelmos {
@@ -143,13 +144,13 @@ int Tsunami(RecordStore& store, int op, StoreFile& file, std::span<std::uint8_t>
     tried = TryRecord{};
     CallStore(store, op, file, record, key, status, tried);
     if (IsTransient(status)) {
-      store.rt.clock.SleepMs(kRetryPauseMs);
+      PauseFor(store.rt, kRetryPauseMs, CancelWatch::No);
       ++transientFailures;
       if (transientFailures < kTransientTries) continue;
       status = kStoreConnectionLost;
     }
     if (IsConnectionLost(status) && transientFailures == 0) {
-      store.rt.clock.SleepMs(kRetryPauseMs);
+      PauseFor(store.rt, kRetryPauseMs, CancelWatch::No);
       ++losses;
       if (losses < kLostConnectionTries) continue;
     }
