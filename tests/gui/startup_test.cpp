@@ -48,6 +48,10 @@ class StartupTest : public QObject {
   void firstStartAsksForTheLanguageAfterOneSecondAndEnds() {
     ShellFixture fixture;
     kelmos::gui::Application application(fixture.Options());
+    // The one-second timer starts inside Start(): the clock starts before it, so the
+    // checks below do not count against the second.
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(application.Start());
     auto& window = application.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -61,8 +65,6 @@ class StartupTest : public QObject {
     QVERIFY(!application.KeepAliveRunning());  // local files: no keep-alive
     QVERIFY(!window.menuBar()->isEnabled());     // nothing can be opened before the language choice
 
-    QElapsedTimer clock;
-    clock.start();
     qint64 dialogAfterMs = -1;
     QStringList offered;
     WhenModal<kelmos::gui::LanguageDialog>(this, [&](kelmos::gui::LanguageDialog& dialog) {
