@@ -328,6 +328,42 @@ class StationWindowTest : public QObject {
     QVERIFY(s.Find<QComboBox>("cbMeanInterval")->isEnabled());
   }
 
+  void aChangedStationNumberOffersEnter_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("configured");  // the number the logger is addressed by afterwards
+    QTest::newRow("OK") << int(MsgAnswer::Ok) << 42;
+    QTest::newRow("Cancel") << int(MsgAnswer::Cancel) << 7;
+  }
+  void aChangedStationNumberOffersEnter() {
+    QFETCH(int, answer);
+    QFETCH(int, configured);
+    Session s;
+    s.Store("Alpha");
+    {
+      StationRecord alpha = *s.Stored("Alpha");
+      alpha.SetConfiguredStationNumber(7);
+      s.client->Put(kStationFileName, alpha.bytes);
+    }
+    s.Open("Alpha");
+    QApplication::setActiveWindow(s.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    auto* number = s.Find<QLineEdit>("txtStationNumber");
+    auto* enter = s.Find<QPushButton>("cmdEnter");
+    number->setFocus();
+    QVERIFY(!enter->isVisible());
+    s.Type("txtStationNumber", "42");
+    s.Find<QLineEdit>("txtHostName")->setFocus();  // leaving the field
+    QVERIFY(enter->isVisible());
+
+    s.env.ui.answers.push_back(MsgAnswer(answer));
+    s.Click("cmdEnter");
+    QCOMPARE(s.env.ui.messages.back().buttons, MsgButtons::OkCancel);
+    QCOMPARE(s.env.ui.messages.back().defaultAnswer, MsgAnswer::Cancel);
+    s.Click("cmdSave");
+    QCOMPARE(int(s.Stored("Alpha")->StationNumber()), 42);
+    QCOMPARE(int(s.Stored("Alpha")->ConfiguredStationNumber()), configured);
+  }
+
   void pagesSetTheHelpContext() {
     Session s;
     s.Open();
