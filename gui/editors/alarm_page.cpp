@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "editors/page_controls.h"
+#include "kit/accessible.h"
 #include "kit/edits.h"
 #include "model/station_editor.h"
 
@@ -20,6 +21,11 @@ namespace {
 constexpr std::string_view kSection = "TMALARM";
 constexpr int kModemInput = static_cast<int>(kelmos::kAlarmModemInput);
 constexpr int kPhoneInput = static_cast<int>(kelmos::kAlarmPhoneInput);
+
+// The group's "Aktiv" box is named with the group's title, so the four are told apart.
+void NameByGroup(QCheckBox* box, const QGroupBox* group) {
+  box->setAccessibleName(SpokenText(group->title()) + QLatin1Char(' ') + SpokenText(box->text()));
+}
 
 // An amount in mm with one decimal ("#0.0").
 QLineEdit* AmountEdit(QWidget* parent, const char* objectName) {
@@ -76,6 +82,7 @@ QGroupBox* AlarmPage::BuildRainStart(QWidget* parent) {
   auto* group = Group(parent, texts, "Frame1", "Alarm bei Niederschlagsbeginn", "Frame1");
   PageGrid grid(group, texts);
   rainStart_ = grid.Check("Check2", "Aktiv", "chkRainStart");
+  NameByGroup(rainStart_, group);
   rainStartReset_ = grid.List("Label1", "Reset nach:", "cbRainStartReset", commands_.editor().lists.alarmTimes);
   grid.Trailing("Label2", "hh:mm nach Niederschlagsende.");
   return group;
@@ -86,6 +93,7 @@ QGroupBox* AlarmPage::BuildRainEnd(QWidget* parent) {
   auto* group = Group(parent, texts, "Frame2", "Alarm bei Niederschlagsende", "Frame2");
   PageGrid grid(group, texts);
   rainEnd_ = grid.Check("Check3", "Aktiv", "chkRainEnd");
+  NameByGroup(rainEnd_, group);
   rainEndDelay_ = grid.Bare(new QComboBox(group));
   rainEndDelay_->setObjectName(QStringLiteral("cbRainEndDelay"));
   ShowEntries(rainEndDelay_, commands_.editor().lists.alarmTimes);
@@ -102,6 +110,7 @@ QGroupBox* AlarmPage::BuildAmount(QWidget* parent, int index) {
   const std::vector<std::string>& times = commands_.editor().lists.alarmTimes;
   AmountControls& c = amounts_.at(static_cast<std::size_t>(index));
   c.active = grid.Check(t.check, "Aktiv", ("chkAmountAlarm" + suffix).c_str());
+  NameByGroup(c.active, group);
   c.amount = grid.Row(t.amountLabel, "Niederschlagsmenge:", AmountEdit(group, ("txtAmount" + suffix).c_str()));
   grid.Trailing(t.unitLabel, "mm");
   c.period = grid.List(t.periodLabel, "Zeitraum:", ("cbPeriod" + suffix).c_str(), times);

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +41,9 @@ GeneralPage::GeneralPage(StationCommands& commands, const std::vector<kelmos::Po
   layout->addWidget(pc);
 }
 
-void GeneralPage::BuildIdentity(QWidget* group) {
+void GeneralPage::BuildIdentity(QGroupBox* group) {
   const PageTexts texts(commands_.language(), kSection);
-  PageGrid grid(static_cast<QGroupBox*>(group), texts);
+  PageGrid grid(group, texts);
   const kelmos::StationPageLists& lists = commands_.editor().lists;
   stationType_ = grid.List("Label1", "Stationstyp", "cbStationType", lists.stationTypes);
   stationType_->setEnabled(false);
@@ -54,15 +53,15 @@ void GeneralPage::BuildIdentity(QWidget* group) {
   enter_ = new QPushButton(ButtonCaption(commands_.language(), "cmdEnter", "Enter"), group);
   enter_->setObjectName(QStringLiteral("cmdEnter"));
   enter_->hide();
-  static_cast<QGridLayout*>(group->layout())->addWidget(enter_, 1, 2);
+  grid.Beside(enter_);
   serialNumber_ = grid.Value("Label3", "Seriennummer:", "lblSerialNumber");
   lastConfig_ = grid.Value("Label4", "Letzte Konfiguration:", "lblLastConfig");
   connect(enter_, &QPushButton::clicked, this, [this] { commands_.Run([this] { commands_.editor().Enter(); }); });
 }
 
-void GeneralPage::BuildModes(QWidget* group) {
+void GeneralPage::BuildModes(QGroupBox* group) {
   const PageTexts texts(commands_.language(), kSection);
-  PageGrid grid(static_cast<QGroupBox*>(group), texts);
+  PageGrid grid(group, texts);
   const kelmos::StationPageLists& lists = commands_.editor().lists;
   solarPlus_ = grid.Check("Check1", "Solar Plus", "chkSolarPlus");
   operatingMode_ = grid.List("Label5", "Betriebsart:", "cbOperatingMode", {});
@@ -76,9 +75,9 @@ void GeneralPage::BuildModes(QWidget* group) {
           [this](int position) { commands_.Run([this, position] { commands_.editor().PickOperatingMode(position); }); });
 }
 
-void GeneralPage::BuildPcSettings(QWidget* group, const std::vector<kelmos::PortChoice>& ports) {
+void GeneralPage::BuildPcSettings(QGroupBox* group, const std::vector<kelmos::PortChoice>& ports) {
   const PageTexts texts(commands_.language(), kSection);
-  PageGrid grid(static_cast<QGroupBox*>(group), texts);
+  PageGrid grid(group, texts);
   const kelmos::StationPageLists& lists = commands_.editor().lists;
   std::vector<std::string> portTexts;
   for (const kelmos::PortChoice& port : ports) portTexts.push_back(port.text);

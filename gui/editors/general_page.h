@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,9 +26,9 @@ class GeneralPage final : public StationPage {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildIdentity(QWidget* group);
-  void BuildModes(QWidget* group);
-  void BuildPcSettings(QWidget* group, const std::vector<kelmos::PortChoice>& ports);
+  void BuildIdentity(QGroupBox* group);
+  void BuildModes(QGroupBox* group);
+  void BuildPcSettings(QGroupBox* group, const std::vector<kelmos::PortChoice>& ports);
 
   StationCommands& commands_;
   QComboBox* stationType_ = nullptr;

@@ -75,11 +75,13 @@ QLabel* PageGrid::Value(std::string_view key, std::string_view german, const cha
 QLabel* PageGrid::Trailing(std::string_view key, std::string_view german) {
   auto* text = new QLabel(texts_.Caption(key, german), parent_);
   text->setObjectName(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
-  grid_->addWidget(text, row_ - 1, 2);
+  Beside(text);
   if (bare_ != nullptr) NameByLabel(text, bare_);
   bare_ = nullptr;
   return text;
 }
+
+void PageGrid::Beside(QWidget* widget) { grid_->addWidget(widget, row_ - 1, 2); }
 
 QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
                  const char* objectName) {

@@ -64,6 +64,8 @@ class PageGrid {
   }
   // A text after the control of the last row ("mm", "hh:mm").
   QLabel* Trailing(std::string_view key, std::string_view german);
+  // A widget after the control of the last row (the station number's "Enter").
+  void Beside(QWidget* widget);
   QLabel* lastLabel() const { return lastLabel_; }
 
  private:

@@ -387,6 +387,8 @@ class StationWindowTest : public QObject {
         {"txtAmount2", "Niederschlagsmenge"},    {"txtModemInit3", "Initialisierung 3"},
         {"cbRainEndDelay", "hh:mm nach dem letztem Niederschlag"},
         {"imgLockOpen", "Schreibschutz setzen"}, {"imgLockClosed", "Schreibschutz entfernen"},
+        {"chkRainEnd", "Alarm bei Niederschlagsende Aktiv"},
+        {"chkAmountAlarm2", "Alarm bei Niederschlagsmengenüberschreitung 2 Aktiv"},
     };
     for (const auto& c : cases) {
       auto* control = s.Find<QWidget>(c.control);
