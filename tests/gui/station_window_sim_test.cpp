@@ -5,6 +5,8 @@
 // then only stops the transfer.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "e2e/child_process.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
+#include "model/record_bytes.h"
 #include "model/vocabulary.h"
 #include "ui/qt_front_end.h"
 
@@ -214,6 +217,28 @@ class StationWindowSimTest : public QObject {
     fromCommandLine["station"].erase(0, 16);
     QVERIFY(fromWindow == fromCommandLine);
     QVERIFY(fromWindow.size() > 40);  // the logger's records, not an empty file
+  }
+
+  void requestStoresTheLoggersConfigurationUnderTheEditedName() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString(), "fetch");
+    QVERIFY(sim.port != 0);
+    Session s(sim.port);
+    BoxAnswerer boxes;  // Yes: keep the edited station's name
+    s.Click("cmdRequest_CFG");
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].startsWith("Die abgerufene Konfiguration hat einen anderen Stationsnamen als die "
+                                       "abrufende Station.\n\nKELMOS-SIM\n"),
+             qPrintable(boxes.texts[0]));
+    auto& records = s.client->FileNamed(kStationFileName).records;
+    QCOMPARE(records.size(), std::size_t{1});  // stored over "Brocken", no station "KELMOS-SIM"
+    const auto stored = RecordFromBytes<StationRecord>(records.begin()->second);
+    QCOMPARE(QString::fromStdString(TrimBlanks(stored->Name())), QStringLiteral("Brocken"));
+    QCOMPARE(int(stored->StationNumber()), 7);
+    QCOMPARE(int(stored->HostPort()), sim.port);  // the PC link of the edited station
+    auto* list = s.window->findChild<QComboBox*>("cbName");
+    QCOMPARE(list->currentText(), QStringLiteral("Brocken"));
+    QCOMPARE(s.window->findChild<QLineEdit*>("txtStationNumber")->text(), QStringLiteral("0007"));
   }
 
   void closingDuringATransferStopsItAndKeepsTheWindow() {
