@@ -106,7 +106,10 @@ StationEditorWindow::StationEditorWindow(QWidget* parent, const kelmos::Runtime&
 }
 
 StationEditorWindow::~StationEditorWindow() {
-  if (editor_) editor_->frameChanged = nullptr;
+  // The pages go while the window is whole: a focus change on the way runs no command.
+  running_ = true;
+  editor_->frameChanged = nullptr;
+  delete tabs_;
 }
 
 const kelmos::Language& StationEditorWindow::language() const { return app_.language; }
@@ -305,7 +308,6 @@ void StationEditorWindow::RunTransfer(const std::function<void(kelmos::TransferC
 }
 
 void StationEditorWindow::reject() {
-  if (!running_) ReadPages();
   if (editor_->Close()) QDialog::reject();
 }
 

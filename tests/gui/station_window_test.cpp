@@ -362,6 +362,10 @@ class StationWindowTest : public QObject {
     s.Click("cmdSave");
     QCOMPARE(int(s.Stored("Alpha")->StationNumber()), 42);
     QCOMPARE(int(s.Stored("Alpha")->ConfiguredStationNumber()), configured);
+    // The window goes away with the focus in the field whose focus changes run commands.
+    number->setFocus();
+    QVERIFY(number->hasFocus());
+    s.window.reset();
   }
 
   void pagesSetTheHelpContext() {
