@@ -135,6 +135,31 @@ class StationWindowTest : public QObject {
     QCOMPARE(s.Find<QComboBox>("cbCom1Baud")->currentText(), QStringLiteral("38400"));
   }
 
+  void newModeIsLeftByNeuOrLoeschen_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Neu again") << "cmdNew";
+    QTest::newRow("Löschen") << "cmdErase";
+  }
+  void newModeIsLeftByNeuOrLoeschen() {
+    QFETCH(QString, button);
+    Session s;
+    s.Store("Alpha");
+    s.Store("Beta");
+    s.Open("Beta");
+    s.Click("cmdNew");
+    QTest::keyClicks(s.Find<QLineEdit>("txtNewName"), "Gamma");
+    s.Click(button.toLatin1().constData());
+    QVERIFY(s.Find<QComboBox>("cbName")->isVisible());
+    QVERIFY(!s.Find<QLineEdit>("txtNewName")->isVisible());
+    QVERIFY(!s.Find<QLabel>("lblNeu")->isVisible());
+    // Entering new mode showed a station without a name, so the list shows none.
+    QCOMPARE(s.Find<QComboBox>("cbName")->currentIndex(), -1);
+    QCOMPARE(s.Find<QLineEdit>("txtStationNumber")->text(), QStringLiteral("0000"));
+    QCOMPARE(s.Messages(), QStringList());  // leaving new mode asks nothing
+    QCOMPARE(s.ListEntries(), (QStringList{"Alpha", "Beta"}));
+    QVERIFY(!s.Stored("Gamma").has_value());
+  }
+
   void aNewNameThatExistsIsRefused() {
     Session s;
     s.Store("Alpha");
