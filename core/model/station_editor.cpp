@@ -460,6 +460,7 @@ void StationEditor::Read_Data_MLStation(StationRecord& station) {
 
 int StationEditor::Save_Data_MLStation(const StationRecord& station) {
   form.savingShown = true;
+  FrameChanged();
   c_.rt.ui.PumpEvents();
   StationRecord probe = station;  // a get overwrites its buffer
   StationRecord stored = station;
@@ -472,6 +473,7 @@ int StationEditor::Save_Data_MLStation(const StationRecord& station) {
         MsgAnswer::Ok);
   }
   form.savingShown = false;
+  FrameChanged();
   c_.rt.ui.PumpEvents();
   return status;
 }
@@ -697,11 +699,18 @@ void StationEditor::TransferStarted(int progressMaximum) {
   form.progressMaximum = progressMaximum;
   form.progress = 0;
   form.savingShown = false;
+  FrameChanged();
+}
+
+void StationEditor::TransferProgress(int value) {
+  form.progress = value;
+  FrameChanged();
 }
 
 void StationEditor::TransferEnded() {
   form.progressMaximum = 0;
   form.progress = 0;
+  FrameChanged();
 }
 
 void StationEditor::FillMeasuringChannels() {

@@ -7,6 +7,7 @@
 // the front end. The window only copies controls into the form state and back.
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -266,7 +267,7 @@ class StationEditor final : public RetrievalWindow {
   void ShowStation(StationRecord& station) override { Show_Data_MLStation(station); }
   void LockPages() override;
   void TransferStarted(int progressMaximum) override;
-  void TransferProgress(int value) override { form.progress = value; }
+  void TransferProgress(int value) override;
   void TransferEnded() override;
   void FillMeasuringChannels() override;
   void StationListReloaded(const std::vector<std::string>& names, const std::string& selected) override;
@@ -287,8 +288,14 @@ class StationEditor final : public RetrievalWindow {
   int detailChannel = 0;
   std::optional<StationCopyDialog> copyDialog;
   EditorFocus focus = EditorFocus::Unchanged;
+  // Called whenever the saving label or the transfer's frame changes in the middle of a
+  // command, just before the editor lets events run, so a window can draw them at once.
+  std::function<void()> frameChanged;
 
  private:
+  void FrameChanged() const {
+    if (frameChanged) frameChanged();
+  }
   void SetProtection(bool locked);
   void LeaveNewMode();
   void ReloadStationList(const std::string& selected);

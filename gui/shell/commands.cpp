@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "editors/station_window.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
 #include "shell/info_dialog.h"
@@ -23,6 +24,7 @@ void SetForm(Application& application, int id, FormRunner run) {
 void RegisterCommands(Application& application) {
   MainWindow& window = application.window();
   SetForm(application, menu_id::kWorkstation, RunWorkstationDialog);
+  SetForm(application, menu_id::kStationConfig, RunStationWindow);
   SetForm(application, menu_id::kCsvFormat, RunCsvDialog);
   SetForm(application, menu_id::kInfo, RunInfoDialog);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });

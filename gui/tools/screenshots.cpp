@@ -3,6 +3,7 @@
 // throw-away working directory that holds a few sample definitions, so lists are not empty.
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/station_window.h"
 #include "model/modem_record.h"
 #include "model/station_record.h"
 #include "shell/application.h"
@@ -136,6 +138,14 @@ int main(int argc, char* argv[]) {
   ok &= SaveNew<InfoDialog>(out, QStringLiteral("MLINFO"), nullptr, app);
   ok &= SaveNew<LanguageDialog>(out, QStringLiteral("MLSPRACHE"), nullptr, app.language, rt.debug);
   ok &= SaveNew<MasterModeDialog>(out, QStringLiteral("MLMASTERMODUS"), nullptr);
+  {
+    StationEditorWindow window(nullptr, rt, app);
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("tabStation"));
+    for (int page = 0; page < pages->count(); ++page) {
+      pages->setCurrentIndex(page);
+      ok &= Save(window, out, QStringLiteral("MLSTATION_%1").arg(page));
+    }
+  }
   {
     ModemStatusWindow window;
     window.SetText(QStringLiteral("ATDT0123456789<CR>"));

@@ -368,5 +368,28 @@ TEST_F(EditorTest, PickingOperatingModeThreeAndSavingAnAlarmAmountOfZero) {
   EXPECT_EQ(e.form.alarm.amounts[0].amount, "0.1");
 }
 
+TEST_F(EditorTest, SavingShowsItsLabelToTheWindowBeforeEventsRun) {
+  Store(Station("Alpha"));
+  StationEditor& e = OpenEditor("Alpha");
+  std::vector<std::pair<bool, int>> seen;  // label shown, pumps so far
+  e.frameChanged = [&] { seen.emplace_back(e.form.savingShown, t.ui.pumps); };
+  const int pumpsBefore = t.ui.pumps;
+  e.Save();
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], std::make_pair(true, pumpsBefore));
+  EXPECT_FALSE(seen[1].first);
+  EXPECT_GT(t.ui.pumps, seen[1].second);
+}
+
+TEST_F(EditorTest, TheTransferFrameReachesTheWindowAtEveryStep) {
+  StationEditor& e = OpenEditor();
+  std::vector<std::pair<int, int>> seen;  // bar maximum, value
+  e.frameChanged = [&] { seen.emplace_back(e.form.progressMaximum, e.form.progress); };
+  e.TransferStarted(50);
+  e.TransferProgress(25);
+  e.TransferEnded();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{50, 0}, {50, 25}, {0, 0}}));
+}
+
 }  // namespace
 }  // namespace kelmos

@@ -196,7 +196,7 @@ class StartupTest : public QObject {
     auto& window = application.window();
     for (int id : {menu_id::kStatusCodes, menu_id::kIdentity, menu_id::kMasterMode})
       QVERIFY2(!ItemEnabled(window, id), qPrintable(QString::number(id)));
-    for (int id : {menu_id::kWorkstation, menu_id::kCsvFormat, menu_id::kInfo, menu_id::kLanguage, menu_id::kHelp,
+    for (int id : {menu_id::kWorkstation, menu_id::kStationConfig, menu_id::kCsvFormat, menu_id::kInfo, menu_id::kLanguage, menu_id::kHelp,
                    menu_id::kExit})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.

@@ -1,0 +1,96 @@
+#pragma once
+// What the station window's pages share: a grid of captioned controls whose captions come
+// from the page's language section (each label the buddy of its control, so the control is
+// named by its caption), and copying the editor's list and check states into controls and
+// back.
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/station_editor_lists.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace kelmos {
+class Language;
+}
+
+namespace kelmos::gui {
+
+// The captions of one page's language section.
+class PageTexts {
+ public:
+  PageTexts(const kelmos::Language& language, std::string_view section) : language_(language), section_(section) {}
+  QString Caption(std::string_view key, std::string_view german) const;
+
+ private:
+  const kelmos::Language& language_;
+  std::string_view section_;
+};
+
+// A group box of captioned rows: a caption in the first column, the control in the second,
+// an optional trailing text in the third.
+class PageGrid {
+ public:
+  PageGrid(QGroupBox* group, const PageTexts& texts);
+  PageGrid(QWidget* parent, QGridLayout* layout, const PageTexts& texts);
+
+  QComboBox* List(std::string_view key, std::string_view german, const char* objectName,
+                  const std::vector<std::string>& entries);
+  // A control made by the caller (an edit field of the kit), captioned.
+  template <class Control>
+  Control* Row(std::string_view key, std::string_view german, Control* control) {
+    AddRow(key, german, control);
+    return control;
+  }
+  QCheckBox* Check(std::string_view key, std::string_view german, const char* objectName);
+  // A text shown, not edited ("Seriennummer:").
+  QLabel* Value(std::string_view key, std::string_view german, const char* objectName);
+  // One caption over several controls in successive rows (the first is the caption's
+  // buddy; the others are named by the caption and their number).
+  void Column(std::string_view key, std::string_view german, const std::vector<QWidget*>& controls);
+  // A control without a caption of its own, named by the text after it (Trailing).
+  template <class Control>
+  Control* Bare(Control* control) {
+    AddBare(control);
+    return control;
+  }
+  // A text after the control of the last row ("mm", "hh:mm").
+  QLabel* Trailing(std::string_view key, std::string_view german);
+  // A widget after the control of the last row (the station number's "Enter").
+  void Beside(QWidget* widget);
+  QLabel* lastLabel() const { return lastLabel_; }
+
+ private:
+  void AddRow(std::string_view key, std::string_view german, QWidget* control);
+  void AddBare(QWidget* control);
+
+  QWidget* parent_;
+  QGridLayout* grid_;
+  const PageTexts& texts_;
+  int row_ = 0;
+  QLabel* lastLabel_ = nullptr;
+  QWidget* bare_ = nullptr;  // named by the next trailing text
+};
+
+QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
+                 const char* objectName);
+
+// The entries of a list, replaced only when they differ from what it holds.
+void ShowEntries(QComboBox* list, const std::vector<std::string>& entries);
+// A position of the list (kNoEntry: none chosen), without reporting a pick.
+void ShowPosition(QComboBox* list, int position);
+void ShowChoice(QComboBox* list, const kelmos::ListChoice& choice);
+int ReadPosition(const QComboBox* list);
+void ShowCheck(QCheckBox* box, const kelmos::CheckChoice& choice);
+void ShowText(QLineEdit* edit, const std::string& utf8);
+std::string ReadText(const QLineEdit* edit);
+
+}  // namespace kelmos::gui
