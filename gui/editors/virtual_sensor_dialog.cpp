@@ -153,7 +153,7 @@ void VirtualSensorDialog::ShowState() {
     const kelmos::OperandControl& state = state_.operands[i];
     Operand& operand = operands_[i];
     operand.label->setText(ToQString(state.label));
-    operand.list->setAccessibleName(SpokenText(operand.label->text()));
+    NameControl(operand.list, SpokenText(operand.label->text()));
     SetEntries(operand.list, state_.operandEntries);
     SetPosition(operand.list, state.position);
     ShowControl(operand.label, state.shown);
