@@ -28,7 +28,7 @@ using namespace kelmos::gui;
 
 namespace {
 
-// The window's part of a command: every page read before it and shown after it.
+// What the window does around a command: every page read before it and shown after it.
 class TestCommands final : public StationCommands {
  public:
   TestCommands(StationEditor& editor, const Language& language) : editor_(editor), language_(language) {}
