@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 436> kKeys{{
+constexpr std::array<LanguageKey, 446> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -175,6 +175,8 @@ constexpr std::array<LanguageKey, 436> kKeys{{
     {"MLCSV", "OptFormat1", C},
 
     {"MLEMKDEF", "Title", C},
+    {"MLEMKDEF", "Label1", C},
+    {"MLEMKDEF", "Label2", C},
 
     {"MLEXPORT", "Title_STAT", C},
     {"MLEXPORT", "Title_SEN", C},
@@ -366,6 +368,8 @@ constexpr std::array<LanguageKey, 436> kKeys{{
     {"MLVIRTUELL", "Label1", C},
     {"MLVIRTUELL", "Label2", C},
     {"MLVIRTUELL", "Label3", C},
+    {"MLVIRTUELL", "spkName", C},
+    {"MLVIRTUELL", "spkEdit", C},
 
     {"MLVPDEF", "Title", C},
     {"MLVPDEF", "Label1", C},
@@ -479,6 +483,12 @@ constexpr std::array<LanguageKey, 436> kKeys{{
     {"TMMESSEN", "Label16", C},
     {"TMMESSEN", "Label17", C},
     {"TMMESSEN", "Label18", C},
+    {"TMMESSEN", "spkSensor", C},
+    {"TMMESSEN", "spkName", C},
+    {"TMMESSEN", "spkInterval", C},
+    {"TMMESSEN", "spkExtra", C},
+    {"TMMESSEN", "spkWarmUp", C},
+    {"TMMESSEN", "spkDetails", C},
 }};
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -104,6 +104,12 @@ StationPageLists FillStationPageLists(const Vocabulary& v) {
   l.alarmMaxRedials = NumberEntries(0, 15);
   l.alarmDialPauses = NumberEntries(30, 60, " sec");
   l.switchOnPauses = NumberEntries(5, 240, " sec");
+  l.channelIntervals = IntervalEntries(v);
+  l.extraChannels = ExtraChannelEntries();
+  l.warmUps = WarmUpEntries();
+  l.decimals = NumberEntries(0, 6);
+  l.processings = v.processing;
+  l.formulas = v.formulas;
   return l;
 }
 
@@ -691,6 +697,16 @@ void StationEditor::VirtualOk(const VirtualDialog& dialog) {
 
 void StationEditor::VirtualErase(VirtualDialog& dialog) {
   VirtualDialogErase(dialog, virtualCopy, form.virtuals, c_.vocabulary, c_.language);
+}
+
+void StationEditor::PickFormula(VirtualDialog& dialog, int position) {
+  if (listFilling) return;
+  dialog.formula = position;
+  ApplyFormulaLayout(dialog, c_.vocabulary, c_.language);
+}
+
+bool StationEditor::PartnerOk(const VectorPartnerDialog& dialog) {
+  return VectorPartnerOk(dialog, working, c_.rt.ui, c_.language);
 }
 
 void StationEditor::LockPages() { SetProtection(true); }

@@ -57,6 +57,14 @@ struct StationPageLists {
   std::vector<std::string> alarmMaxRedials;
   std::vector<std::string> alarmDialPauses;    // "30 sec" .. "60 sec"
   std::vector<std::string> switchOnPauses;     // "5 sec" .. "240 sec"
+  // "Messkanäle": the rows' lists of channels 1..24.
+  std::vector<std::string> channelIntervals;   // "1 sec" .. "60 sec"
+  std::vector<std::string> extraChannels;      // "---", "1", "2", "3"
+  std::vector<std::string> warmUps;            // "2 sec" .. "50 sec", "permanent On"
+  // MLVSDEF.
+  std::vector<std::string> decimals;           // 0 .. 6
+  std::vector<std::string> processings;        // processing texts 0..11
+  std::vector<std::string> formulas;           // formula texts 0..4
 };
 StationPageLists FillStationPageLists(const Vocabulary& vocabulary);
 // "Betriebsart:": all five operating modes for a "KELMOS 100", the first two otherwise.
@@ -255,6 +263,14 @@ class StationEditor final : public RetrievalWindow {
   VirtualDialog OpenVirtual(int index);
   void VirtualOk(const VirtualDialog& dialog);
   void VirtualErase(VirtualDialog& dialog);
+  // MLVSDEF's "Formel:" picked (not while its lists are being filled): the layout follows.
+  void PickFormula(VirtualDialog& dialog, int position);
+  // The Details dialogs of the current detail channel: MLVPDEF and MLEMKDEF. "OK" of
+  // MLVPDEF is false when the partner was refused (the dialog stays open).
+  VectorPartnerDialog OpenPartner() const { return OpenVectorPartnerDialog(working, detailChannel); }
+  bool PartnerOk(const VectorPartnerDialog& dialog);
+  std::string OpenSensitivity() const { return OpenSensitivityDialog(working, detailChannel); }
+  void SensitivityOk(std::string_view text) { kelmos::SensitivityOk(text, working, detailChannel); }
 
   // The trimmed text of the station list (or "" when nothing is chosen).
   std::string ListText() const { return EntryText(stationNames, stationPosition); }

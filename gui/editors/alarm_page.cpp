@@ -60,7 +60,7 @@ AlarmPage::AlarmPage(StationCommands& commands, QWidget* parent) : StationPage(p
   setObjectName(QStringLiteral("TMALARM"));
   const PageTexts texts(commands.language(), kSection);
   content_ = new QWidget(this);
-  alarmSystem_ = new QCheckBox(texts.Caption("Check1", "Alarm-System  aktiv"), content_);
+  alarmSystem_ = new QCheckBox(texts.Text("Check1", "Alarm-System  aktiv"), content_);
   alarmSystem_->setObjectName(QStringLiteral("chkAlarmSystem"));
 
   auto* alarms = new QVBoxLayout;

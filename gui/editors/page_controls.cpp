@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "kit/accessible.h"
@@ -13,7 +14,7 @@
 
 namespace kelmos::gui {
 
-QString PageTexts::Caption(std::string_view key, std::string_view german) const {
+QString PageTexts::Text(std::string_view key, std::string_view german) const {
   return FormCaption(language_, section_, key, german);
 }
 
@@ -25,7 +26,7 @@ PageGrid::PageGrid(QWidget* parent, QGridLayout* layout, const PageTexts& texts)
 
 void PageGrid::AddRow(std::string_view key, std::string_view german, QWidget* control) {
   bare_ = nullptr;
-  lastLabel_ = new QLabel(texts_.Caption(key, german), parent_);
+  lastLabel_ = new QLabel(texts_.Text(key, german), parent_);
   lastLabel_->setObjectName(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
   NameByLabel(lastLabel_, control);
   grid_->addWidget(lastLabel_, row_, 0);
@@ -58,7 +59,7 @@ QComboBox* PageGrid::List(std::string_view key, std::string_view german, const c
 }
 
 QCheckBox* PageGrid::Check(std::string_view key, std::string_view german, const char* objectName) {
-  auto* box = new QCheckBox(texts_.Caption(key, german), parent_);
+  auto* box = new QCheckBox(texts_.Text(key, german), parent_);
   box->setObjectName(QString::fromLatin1(objectName));
   grid_->addWidget(box, row_, 0, 1, 2);
   ++row_;
@@ -73,7 +74,7 @@ QLabel* PageGrid::Value(std::string_view key, std::string_view german, const cha
 }
 
 QLabel* PageGrid::Trailing(std::string_view key, std::string_view german) {
-  auto* text = new QLabel(texts_.Caption(key, german), parent_);
+  auto* text = new QLabel(texts_.Text(key, german), parent_);
   text->setObjectName(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
   Beside(text);
   if (bare_ != nullptr) NameByLabel(text, bare_);
@@ -85,7 +86,7 @@ void PageGrid::Beside(QWidget* widget) { grid_->addWidget(widget, row_ - 1, 2); 
 
 QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
                  const char* objectName) {
-  auto* group = new QGroupBox(texts.Caption(key, german), parent);
+  auto* group = new QGroupBox(texts.Text(key, german), parent);
   group->setObjectName(QString::fromLatin1(objectName));
   return group;
 }
@@ -127,5 +128,19 @@ void ShowText(QLineEdit* edit, const std::string& utf8) {
 }
 
 std::string ReadText(const QLineEdit* edit) { return ToUtf8(edit->text()); }
+
+QComboBox* PageList(QWidget* parent, const QString& objectName) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(objectName);
+  list->setEditable(false);
+  list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return list;
+}
+
+QPushButton* FormButton(QWidget* parent, const kelmos::Language& language, const char* key, const char* german) {
+  auto* button = new QPushButton(ButtonCaption(language, key, german), parent);
+  button->setObjectName(QString::fromLatin1(key));
+  return button;
+}
 
 }  // namespace kelmos::gui

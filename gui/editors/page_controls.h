@@ -16,6 +16,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace kelmos {
@@ -28,7 +29,7 @@ namespace kelmos::gui {
 class PageTexts {
  public:
   PageTexts(const kelmos::Language& language, std::string_view section) : language_(language), section_(section) {}
-  QString Caption(std::string_view key, std::string_view german) const;
+  QString Text(std::string_view key, std::string_view german) const;
 
  private:
   const kelmos::Language& language_;
@@ -92,5 +93,10 @@ int ReadPosition(const QComboBox* list);
 void ShowCheck(QCheckBox* box, const kelmos::CheckChoice& choice);
 void ShowText(QLineEdit* edit, const std::string& utf8);
 std::string ReadText(const QLineEdit* edit);
+
+// A drop-down list (no typing) named for its control; its picks are reported by activated.
+QComboBox* PageList(QWidget* parent, const QString& objectName);
+// A button captioned from section BUTTONS and named by its key ("cmdOK").
+QPushButton* FormButton(QWidget* parent, const kelmos::Language& language, const char* key, const char* german);
 
 }  // namespace kelmos::gui

@@ -33,6 +33,8 @@ class StationCommands {
   virtual void Run(const std::function<void()>& command) = 0;
   virtual kelmos::StationEditor& editor() = 0;
   virtual const kelmos::Language& language() const = 0;
+  // F1 in dialog (opened from a page) shows help context while the dialog lives.
+  virtual void BindHelp(QWidget* dialog, int context) = 0;
 };
 
 }  // namespace kelmos::gui

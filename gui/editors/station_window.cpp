@@ -112,6 +112,13 @@ StationEditorWindow::~StationEditorWindow() {
   delete tabs_;
 }
 
+void StationEditorWindow::BindHelp(QWidget* dialog, int context) {
+  InstallContextHelp(dialog, app_);
+  const int previous = app_.HelpContext;
+  app_.HelpContext = context;
+  connect(dialog, &QObject::destroyed, this, [this, previous] { app_.HelpContext = previous; });
+}
+
 const kelmos::Language& StationEditorWindow::language() const { return app_.language; }
 
 QWidget* StationEditorWindow::BuildNameLine() {

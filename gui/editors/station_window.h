@@ -42,6 +42,7 @@ class StationEditorWindow final : public QDialog, public StationCommands {
   void Run(const std::function<void()>& command) override;
   kelmos::StationEditor& editor() override { return *editor_; }
   const kelmos::Language& language() const override;
+  void BindHelp(QWidget* dialog, int context) override;
 
   // "Schließen", the close box and Escape.
   void reject() override;

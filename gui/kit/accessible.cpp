@@ -1,9 +1,43 @@
 #include "kit/accessible.h"
 
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
-#include <QRegularExpression>
 
 namespace kelmos::gui {
+namespace {
+
+// A selection list as a screen reader sees it: on Linux Qt names a list by its current
+// entry and leaves the name to a label relation, which a cell of a grid does not have. A
+// list that was given a name says that name (one without says its entry, as before), and
+// its entry as its value.
+class NamedListAccessible final : public QAccessibleWidget {
+ public:
+  explicit NamedListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+  QString text(QAccessible::Text t) const override {
+    const auto* list = static_cast<const QComboBox*>(object());
+    if (t == QAccessible::Name) return list->accessibleName().isEmpty() ? list->currentText() : list->accessibleName();
+    if (t == QAccessible::Value) return list->currentText();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* NamedListFactory(const QString& className, QObject* object) {
+  auto* list = qobject_cast<QComboBox*>(object);
+  if (className != QLatin1String("QComboBox") || list == nullptr) return nullptr;
+  return new NamedListAccessible(list);
+}
+
+// The factory is asked before Qt's own, from the first list that is named on.
+void NameLists() {
+  static const bool installed = [] {
+    QAccessible::installFactory(NamedListFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
 
 QString SpokenText(const QString& caption) {
   QString text;
@@ -21,10 +55,12 @@ QString SpokenText(const QString& caption) {
 
 void NameByLabel(QLabel* label, QWidget* field) {
   label->setBuddy(field);
+  NameLists();
   field->setAccessibleName(SpokenText(label->text()));
 }
 
 void NameControl(QWidget* control, const QString& spokenName) {
+  NameLists();
   control->setAccessibleName(spokenName);
   control->setToolTip(spokenName);
 }

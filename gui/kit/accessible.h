@@ -16,6 +16,9 @@ QString SpokenText(const QString& caption);
 // is the label's caption as spoken.
 void NameByLabel(QLabel* label, QWidget* field);
 
+// A selection list named by either function says that name and its chosen entry as its
+// value.
+
 // A control without a caption of its own (a lock icon, ">>>", a Details button, a cell of a
 // grid) gets the name of what it does.
 void NameControl(QWidget* control, const QString& spokenName);

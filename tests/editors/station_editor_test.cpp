@@ -391,5 +391,62 @@ TEST_F(EditorTest, TheTransferFrameReachesTheWindowAtEveryStep) {
   EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{50, 0}, {50, 25}, {0, 0}}));
 }
 
+TEST_F(EditorTest, DetailsDialogsWorkOnTheChannelTheirButtonOpened) {
+  SensorRecord direction;
+  direction.SetName("WR");
+  direction.SetChannelType(2);
+  direction.SetProcessing(2);
+  client.Put(kSensorFileName, direction.bytes);
+  SensorRecord pyranometer;
+  pyranometer.SetName("Globalstrahlung");
+  pyranometer.SetChannelType(1);
+  pyranometer.SetPcTypeCode("S");
+  client.Put(kSensorFileName, pyranometer.bytes);
+  Store(Station("Alpha"));
+  StationEditor& e = OpenEditor("Alpha");
+  const auto pick = [&](int channel, const std::string& name) {
+    e.PickSensor(channel, SelectByText(e.form.channels.rows[static_cast<std::size_t>(channel)].sensors, name));
+  };
+
+  // Wind direction on D 1 of module I (channel 9) and on D 2 of module II (channel 22).
+  pick(9, "WR");
+  pick(22, "WR");
+  ASSERT_EQ(e.OpenDetails(9), DetailsDialog::VectorPartner);
+  VectorPartnerDialog partner = e.OpenPartner();
+  EXPECT_EQ(partner.sensor, "WR");
+  ASSERT_EQ(partner.partners.size(), 25u);
+  partner.position = 9;  // itself
+  EXPECT_FALSE(e.PartnerOk(partner));
+  ASSERT_EQ(t.ui.messages.size(), 1u);
+  EXPECT_EQ(t.ui.messages[0].text, "Ein Sensor kann nicht mit sich selbst vektoriell verknüpft werden!\r\n");
+  partner.position = 1;  // "Wind" on A 1
+  EXPECT_TRUE(e.PartnerOk(partner));
+  EXPECT_EQ(e.working.vectorPartner[9], 1);
+
+  // A radiation sensor on A 3 of module II (channel 15) uses sensitivity entry 11.
+  pick(15, "Globalstrahlung");
+  ASSERT_EQ(e.OpenDetails(15), DetailsDialog::Sensitivity);
+  EXPECT_EQ(e.OpenSensitivity(), "0.0000");
+  e.SensitivityOk(" 12.5 ");
+  EXPECT_FLOAT_EQ(e.working.sensitivity[11], 12.5f);
+  EXPECT_EQ(e.OpenSensitivity(), "12.5000");
+}
+
+TEST_F(EditorTest, PickingAFormulaAppliesItsLayoutExceptWhileTheListsFill) {
+  Store(Station("Alpha"));
+  StationEditor& e = OpenEditor("Alpha");
+  VirtualDialog dialog = e.OpenVirtual(0);
+  e.PickFormula(dialog, 3);
+  EXPECT_EQ(dialog.formula, 3);
+  EXPECT_TRUE(dialog.operands[1].shown);
+  EXPECT_EQ(dialog.operands[1].label, "relative Feuchte");
+  EXPECT_FALSE(dialog.operands[2].shown);
+  EXPECT_FALSE(dialog.freeFormulaShown);
+  e.listFilling = true;
+  e.PickFormula(dialog, 0);
+  EXPECT_EQ(dialog.formula, 3);
+  EXPECT_FALSE(dialog.constantsShown);
+}
+
 }  // namespace
 }  // namespace kelmos

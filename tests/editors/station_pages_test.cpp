@@ -44,11 +44,17 @@ TEST(NumberedLists, EntriesAsThePagesShowThem) {
                         Case{l.maxConnectTimes, 121, "0 sec", "120 sec"}, Case{l.switchOnHours, 24, "0 h", "23 h"},
                         Case{l.switchOnMinutes, 240, "1 min", "240 min"}, Case{l.runOnMinutes, 60, "1 min", "60 min"},
                         Case{l.alarmTimes, 144, "00:10", "24:00"}, Case{l.alarmCommandPauses, 15, "1 sec", "15 sec"},
-                        Case{l.alarmDialPauses, 31, "30 sec", "60 sec"}, Case{l.switchOnPauses, 236, "5 sec", "240 sec"}}) {
+                        Case{l.alarmDialPauses, 31, "30 sec", "60 sec"}, Case{l.switchOnPauses, 236, "5 sec", "240 sec"},
+                        Case{l.channelIntervals, 4, "1 sec", "60 sec"}, Case{l.extraChannels, 4, "---", "3"},
+                        Case{l.warmUps, 50, "2 sec", "permanent On"}, Case{l.decimals, 7, "0", "6"},
+                        Case{l.processings, 12, "Summe", "Summe   Niederschlag mit Korrektur "},
+                        Case{l.formulas, 5, "Freie Formel", "Feuchte (Lufttemperatur & Taupunkttemperatur)"}}) {
     ASSERT_EQ(c.list.size(), c.size) << c.first;
     EXPECT_EQ(c.list.front(), c.first);
     EXPECT_EQ(c.list.back(), c.last);
   }
+  EXPECT_EQ(l.channelIntervals, (std::vector<std::string>{"1 sec", "10 sec", "30 sec", "60 sec"}));
+  EXPECT_EQ(l.warmUps[48], "50 sec");
   EXPECT_EQ(l.alarmTimes[5], "01:00");
   EXPECT_EQ(l.alarmTimes[142], "23:50");
 }

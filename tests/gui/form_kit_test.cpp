@@ -53,6 +53,18 @@ class FormKitTest : public QObject {
     NameByLabel(label, field);
     QCOMPARE(label->buddy(), field);
     QCOMPARE(AccessibleName(field), QStringLiteral("Host (Port Server)"));
+    // A list says its name and, as its value, the entry chosen.
+    auto* listLabel = new QLabel(QStringLiteral("Sensortyp:"), &form);
+    auto* list = new QComboBox(&form);
+    NameByLabel(listLabel, list);
+    list->addItems({QStringLiteral("---"), QStringLiteral("Temperatur")});
+    list->setCurrentIndex(1);
+    auto* cell = new QComboBox(&form);
+    cell->addItem(QStringLiteral("1 sec"));
+    NameControl(cell, QStringLiteral("I A 1 Messintervall"));
+    QCOMPARE(AccessibleName(list), QStringLiteral("Sensortyp"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Value), QStringLiteral("Temperatur"));
+    QCOMPARE(AccessibleName(cell), QStringLiteral("I A 1 Messintervall"));
     auto* lock = new QPushButton(&form);
     NameControl(lock, QStringLiteral("Schreibschutz entfernen"));
     QCOMPARE(AccessibleName(lock), QStringLiteral("Schreibschutz entfernen"));

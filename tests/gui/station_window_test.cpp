@@ -3,6 +3,7 @@
 // captions and accessible names of the window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -402,6 +403,12 @@ class StationWindowTest : public QObject {
       tabs->setCurrentIndex(page);
       QCOMPARE(s.env.app.HelpContext, 1100 + page);
     }
+    // A dialog opened from the page has its own context while it lives.
+    auto dialog = std::make_unique<QDialog>(s.window.get());
+    s.window->BindHelp(dialog.get(), 1110);
+    QCOMPARE(s.env.app.HelpContext, 1110);
+    dialog.reset();
+    QCOMPARE(s.env.app.HelpContext, 1103);
   }
 
   void controlsAreNamedByTheirCaptions() {
