@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editors/partner_dialog.h"
@@ -25,6 +26,7 @@
 #include "kit/copy_dialog.h"
 #include "model/modem_record.h"
 #include "model/sensor_record.h"
+#include "model/station_editor_lists.h"
 #include "model/station_record.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
@@ -69,7 +71,7 @@ constexpr int kWindSpeedChannel = 9;      // module I, D 1
 constexpr int kRadiationChannel = 19;     // module II, A 7 (mV): pyranometer entry 15
 constexpr int kRadiationEntry = 15;
 constexpr SampleSensor kSensors[] = {
-    {"Niederschlag Wippe 0,1 mm", "Niederschlag", "N", 10, 2, 1, 0},
+    {"Niederschlag 0,1 mm", "Niederschlag", "N", 10, 2, 1, 0},
     {"Lufttemperatur PT100", "Lufttemp.", "T", 1, 0, 1, 1},
     {"Relative Feuchte", "Feuchte", "H", 1, 1, 4, 3},
     {"Windrichtung", "Windrichtung", "R", 2, 1, 4, kWindDirectionChannel},
@@ -110,6 +112,9 @@ void EquipStation(StationRecord& station) {
   station.SetStationType(2);
   station.SetStationNumber(1207);
   station.SetSerialNumber("K124-0815");
+  station.SetRelayMode(1);  // the modem switched every 2 h from 6 h on
+  station.SetSwitchInterval(2);
+  station.SetSwitchOnHour(6);
   for (const SampleSensor& sensor : kSensors) {
     station.SetSensorName(sensor.channel, sensor.name);
     station.SetLcdName(sensor.channel, sensor.shortName);
@@ -121,8 +126,28 @@ void EquipStation(StationRecord& station) {
   AddVirtualChannels(station);
 }
 
-// Sample sensors, stations and a modem; the second station, equipped, and the modem become
-// the current ones.
+// A "KELMOS 100" precipitation logger in alarm mode: the only kind with the alarm page.
+void MakeAlarmLogger(StationRecord& station) {
+  station.SetStationType(0);
+  station.SetStationNumber(31);
+  station.SetOperatingMode(3);
+  station.SetSensorName(0, kSensors[0].name);
+  station.SetLcdName(0, kSensors[0].shortName);
+  station.SetAlarmSystem(1);
+  station.SetRainStartAlarm(1);
+  station.SetAmountAlarm1(1);
+  station.SetAmount1(5.0f);
+  station.SetAlarmPhone1("01711234567");
+}
+
+void Protect(StationRecord& station) { station.SetWriteProtected(1); }
+
+constexpr const char* kLockedStation = "Wetterstation Nord";
+constexpr const char* kCurrentStation = "Wetterstation Süd";
+constexpr const char* kAlarmStation = "Pegel Mühlbach";
+
+// Sample sensors, stations and a modem; the equipped station and the modem become the
+// current ones.
 void AddSampleDefinitions(const Runtime& rt, AppState& app) {
   int status = 0;
   for (const SampleSensor& sample : kSensors) {
@@ -137,18 +162,20 @@ void AddSampleDefinitions(const Runtime& rt, AppState& app) {
     sensor.SetMeasuringRange(sample.range);
     TDS_Sensor(*app.store, kOpInsert, sensor.bytes, std::string_view(), status);
   }
-  for (const char* name : {"Wetterstation Nord", "Wetterstation Süd", "Pegel Mühlbach"}) {
+  const std::pair<const char*, void (*)(StationRecord&)> stations[] = {
+      {kLockedStation, Protect}, {kCurrentStation, EquipStation}, {kAlarmStation, MakeAlarmLogger}};
+  for (const auto& [name, prepare] : stations) {
     StationRecord station;
     Init_Station(station, rt.clock);
     station.SetName(name);
-    if (std::string_view(name) == "Wetterstation Süd") EquipStation(station);
+    prepare(station);
     TDS_Station(*app.store, kOpInsert, station.bytes, std::string_view(), status);
   }
   ModemRecord modem;
   Init_Modem(modem);
   modem.SetName("GSM Standard");
   TDS_Modem(*app.store, kOpInsert, modem.bytes, std::string_view(), status);
-  app.workstation.record.SetCurrentStationName("Wetterstation Süd");
+  app.workstation.record.SetCurrentStationName(kCurrentStation);
   app.workstation.record.SetCurrentModemName("GSM Standard");
   GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 1);
 }
@@ -180,6 +207,13 @@ bool SaveHelp(const AppState& app, const QDir& out, const QString& name, std::op
   }
   HelpWindow* help = FindHelpWindow(&owner);
   return help != nullptr && Save(*help, out, name, false);
+}
+
+// Shows the station of that name in the window, as picking it from the list does.
+void PickStation(StationEditorWindow& window, std::string_view name) {
+  StationEditor& editor = window.editor();
+  const int position = SelectByText(editor.stationNames, name);
+  window.Run([&] { editor.PickStation(position); });
 }
 
 // The station window's dialogs, opened the way its buttons open them: the copy dialog, the
@@ -258,13 +292,19 @@ int main(int argc, char* argv[]) {
   ok &= SaveNew<LanguageDialog>(out, QStringLiteral("MLSPRACHE"), nullptr, app.language, rt.debug);
   ok &= SaveNew<MasterModeDialog>(out, QStringLiteral("MLMASTERMODUS"), nullptr);
   {
+    // The five pages of the equipped station, but the alarm page (the last one) of the
+    // precipitation logger; then a write-protected station.
     StationEditorWindow window(nullptr, rt, app);
+    ok &= SaveStationDialogs(window, app, out);
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("tabStation"));
     for (int page = 0; page < pages->count(); ++page) {
+      if (page == pages->count() - 1) PickStation(window, kAlarmStation);
       pages->setCurrentIndex(page);
       ok &= Save(window, out, QStringLiteral("MLSTATION_%1").arg(page));
     }
-    ok &= SaveStationDialogs(window, app, out);
+    PickStation(window, kLockedStation);
+    pages->setCurrentIndex(0);
+    ok &= Save(window, out, QStringLiteral("MLSTATION_LOCKED"));
   }
   {
     ModemStatusWindow window;
