@@ -23,6 +23,8 @@ CopyDialog::CopyDialog(QWidget* parent, const kelmos::Language& language, CopyRe
   auto* toLabel = new QLabel(FormCaption(language, request_.section, "Label2", "nach:"), this);
   target_ = TextEdit(this, "txtTarget", request_.maxLength);
   target_->setText(request_.proposedTarget.left(request_.maxLength));
+  // Wide enough for a name of full length, so the proposed "Kopie ..." is seen whole.
+  target_->setMinimumWidth(target_->fontMetrics().averageCharWidth() * (request_.maxLength + 2));
   NameByLabel(toLabel, target_);
 
   auto* ok = new QPushButton(ButtonCaption(language, "cmdOK", "OK"), this);

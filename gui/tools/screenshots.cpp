@@ -1,21 +1,32 @@
 // kelmos-screenshots OUTDIR [--language NAME]: renders every window of the desktop program
 // as it looks now to OUTDIR/<form>.png, offscreen. The program starts as usual in a
-// throw-away working directory that holds a few sample definitions, so lists are not empty.
+// throw-away working directory that holds a few sample definitions, so lists are not empty:
+// the current station is equipped with sensors and virtual channels, so the dialogs of the
+// station window have something to show.
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "editors/partner_dialog.h"
+#include "editors/sensitivity_dialog.h"
 #include "editors/station_window.h"
+#include "editors/virtual_sensor_dialog.h"
+#include "kit/copy_dialog.h"
 #include "model/modem_record.h"
+#include "model/sensor_record.h"
+#include "model/station_editor_lists.h"
 #include "model/station_record.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
@@ -45,20 +56,126 @@ void WriteLanguageChoice(const fs::path& dir, const std::string& language) {
   std::ofstream(dir / std::string(kLanguageChoiceFile), std::ios::binary) << record;
 }
 
-// Sample stations and a modem; the second station and the modem become the current ones.
+// Sample sensor definitions: what fits which input follows from the channel type.
+struct SampleSensor {
+  const char* name;
+  const char* shortName;
+  const char* pcType;  // the letter of the PC sensor type
+  std::uint8_t processing;
+  std::uint8_t channelType;  // 0 analog with resistance, 1 analog, 2 digital, 4 mV
+  std::uint8_t range;
+  int channel;  // where the sample station has it
+};
+constexpr int kWindDirectionChannel = 4;  // module I, A 4
+constexpr int kWindSpeedChannel = 9;      // module I, D 1
+constexpr int kRadiationChannel = 19;     // module II, A 7 (mV): pyranometer entry 15
+constexpr int kRadiationEntry = 15;
+constexpr SampleSensor kSensors[] = {
+    {"Niederschlag 0,1 mm", "Niederschlag", "N", 10, 2, 1, 0},
+    {"Lufttemperatur PT100", "Lufttemp.", "T", 1, 0, 1, 1},
+    {"Relative Feuchte", "Feuchte", "H", 1, 1, 4, 3},
+    {"Windrichtung", "Windrichtung", "R", 2, 1, 4, kWindDirectionChannel},
+    {"Windgeschwindigkeit", "Windgeschw.", "G", 3, 2, 2, kWindSpeedChannel},
+    {"Globalstrahlung", "Globalstrahlung", "S", 1, 4, 1, kRadiationChannel},
+};
+
+// Virtual channel 1 by a fixed formula (dew point from temperature and humidity), 2 by a
+// free one (the temperature in Fahrenheit).
+void AddVirtualChannels(StationRecord& station) {
+  const auto define = [&station](int j, const char* name, const char* shortName, const char* unit, const char* pcType) {
+    station.SetVirtualName(j, name);
+    station.SetVirtualDesignation(j, name);
+    station.SetVirtualShortName(j, shortName);
+    station.SetVirtualUnit(j, unit);
+    station.SetVirtualPcTypeCode(j, pcType);
+    station.SetVirtualDecimals(j, 1);
+    station.SetVirtualProcessing(j, 1);
+  };
+  define(0, "Taupunkt", "Taupunkt", "C", "D");
+  VirtualFormula dewPoint;
+  dewPoint.SetFormulaCode(3);
+  dewPoint.SetOperandSensor(0, 1);
+  dewPoint.SetOperandSensor(1, 3);
+  station.SetVirtualFormula(0, dewPoint);
+  define(1, "Lufttemperatur Fahrenheit", "Temp. F", "F", "T");
+  VirtualFormula fahrenheit;
+  fahrenheit.SetOperandSensor(0, 1);
+  fahrenheit.SetConstant(0, 1.8f);
+  fahrenheit.SetConstant(1, 32.0f);
+  fahrenheit.SetFreeFormula("#0 * #5 + #6");
+  station.SetVirtualFormula(1, fahrenheit);
+}
+
+// The sensors on their channels of a "KELMOS 124": wind direction and speed as vector
+// partners, the pyranometer with its sensitivity.
+void EquipStation(StationRecord& station) {
+  station.SetStationType(2);
+  station.SetStationNumber(1207);
+  station.SetSerialNumber("K124-0815");
+  station.SetRelayMode(1);  // the modem switched every 2 h from 6 h on
+  station.SetSwitchInterval(2);
+  station.SetSwitchOnHour(6);
+  for (const SampleSensor& sensor : kSensors) {
+    station.SetSensorName(sensor.channel, sensor.name);
+    station.SetLcdName(sensor.channel, sensor.shortName);
+  }
+  station.SetVectorPartner(kWindDirectionChannel, kWindSpeedChannel);
+  station.SetVectorPartner(kWindSpeedChannel, kWindDirectionChannel);
+  station.SetEmkTable(kRadiationEntry, 9.87f);
+  station.SetEmkFlags(kRadiationEntry, 1);
+  AddVirtualChannels(station);
+}
+
+// A "KELMOS 100" precipitation logger in alarm mode: the only kind with the alarm page.
+void MakeAlarmLogger(StationRecord& station) {
+  station.SetStationType(0);
+  station.SetStationNumber(31);
+  station.SetOperatingMode(3);
+  station.SetSensorName(0, kSensors[0].name);
+  station.SetLcdName(0, kSensors[0].shortName);
+  station.SetAlarmSystem(1);
+  station.SetRainStartAlarm(1);
+  station.SetAmountAlarm1(1);
+  station.SetAmount1(5.0f);
+  station.SetAlarmPhone1("01711234567");
+}
+
+void Protect(StationRecord& station) { station.SetWriteProtected(1); }
+
+constexpr const char* kLockedStation = "Wetterstation Nord";
+constexpr const char* kCurrentStation = "Wetterstation Süd";
+constexpr const char* kAlarmStation = "Pegel Mühlbach";
+
+// Sample sensors, stations and a modem; the equipped station and the modem become the
+// current ones.
 void AddSampleDefinitions(const Runtime& rt, AppState& app) {
   int status = 0;
-  for (const char* name : {"Wetterstation Nord", "Wetterstation Süd", "Pegel Mühlbach"}) {
+  for (const SampleSensor& sample : kSensors) {
+    SensorRecord sensor;
+    Init_Sensor(sensor);
+    sensor.SetName(sample.name);
+    sensor.SetDesignation(sample.name);
+    sensor.SetShortName(sample.shortName);
+    sensor.SetPcTypeCode(sample.pcType);
+    sensor.SetProcessing(sample.processing);
+    sensor.SetChannelType(sample.channelType);
+    sensor.SetMeasuringRange(sample.range);
+    TDS_Sensor(*app.store, kOpInsert, sensor.bytes, std::string_view(), status);
+  }
+  const std::pair<const char*, void (*)(StationRecord&)> stations[] = {
+      {kLockedStation, Protect}, {kCurrentStation, EquipStation}, {kAlarmStation, MakeAlarmLogger}};
+  for (const auto& [name, prepare] : stations) {
     StationRecord station;
     Init_Station(station, rt.clock);
     station.SetName(name);
+    prepare(station);
     TDS_Station(*app.store, kOpInsert, station.bytes, std::string_view(), status);
   }
   ModemRecord modem;
   Init_Modem(modem);
   modem.SetName("GSM Standard");
   TDS_Modem(*app.store, kOpInsert, modem.bytes, std::string_view(), status);
-  app.workstation.record.SetCurrentStationName("Wetterstation Süd");
+  app.workstation.record.SetCurrentStationName(kCurrentStation);
   app.workstation.record.SetCurrentModemName("GSM Standard");
   GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 1);
 }
@@ -90,6 +207,42 @@ bool SaveHelp(const AppState& app, const QDir& out, const QString& name, std::op
   }
   HelpWindow* help = FindHelpWindow(&owner);
   return help != nullptr && Save(*help, out, name, false);
+}
+
+// Shows the station of that name in the window, as picking it from the list does.
+void PickStation(StationEditorWindow& window, std::string_view name) {
+  StationEditor& editor = window.editor();
+  const int position = SelectByText(editor.stationNames, name);
+  window.Run([&] { editor.PickStation(position); });
+}
+
+// The station window's dialogs, opened the way its buttons open them: the copy dialog, the
+// Details dialogs of the wind direction and the pyranometer, and the dialog of both virtual
+// channels.
+bool SaveStationDialogs(StationEditorWindow& window, const AppState& app, const QDir& out) {
+  StationEditor& editor = window.editor();
+  window.Run([&] { editor.Copy(); });
+  if (!editor.copyDialog) return false;
+  CopyRequest copy{"MLSTATIONCOPY", ToQString(editor.copyDialog->source), ToQString(editor.copyDialog->target),
+                   static_cast<int>(kStationNameInput), [](const QString&) { return true; }};
+  bool ok = SaveNew<CopyDialog>(out, QStringLiteral("MLSTATIONCOPY"), &window, app.language, std::move(copy));
+  window.Run([&] { editor.CopyCancel(); });
+
+  const auto details = [&](int channel) {
+    DetailsDialog dialog{};
+    window.Run([&] { dialog = editor.OpenDetails(channel); });
+    return dialog;
+  };
+  ok &= details(kWindDirectionChannel) == DetailsDialog::VectorPartner &&
+        SaveNew<PartnerDialog>(out, QStringLiteral("MLVPDEF"), window, &window);
+  ok &= details(kRadiationChannel) == DetailsDialog::Sensitivity &&
+        SaveNew<SensitivityDialog>(out, QStringLiteral("MLEMKDEF"), window, &window);
+  for (int j : {0, 1}) {
+    std::optional<VirtualDialog> state;
+    window.Run([&] { state = editor.OpenVirtual(j); });
+    ok &= SaveNew<VirtualSensorDialog>(out, QStringLiteral("MLVSDEF_%1").arg(j), window, std::move(*state), &window);
+  }
+  return ok;
 }
 
 int Usage() {
@@ -139,12 +292,19 @@ int main(int argc, char* argv[]) {
   ok &= SaveNew<LanguageDialog>(out, QStringLiteral("MLSPRACHE"), nullptr, app.language, rt.debug);
   ok &= SaveNew<MasterModeDialog>(out, QStringLiteral("MLMASTERMODUS"), nullptr);
   {
+    // The five pages of the equipped station, but the alarm page (the last one) of the
+    // precipitation logger; then a write-protected station.
     StationEditorWindow window(nullptr, rt, app);
+    ok &= SaveStationDialogs(window, app, out);
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("tabStation"));
     for (int page = 0; page < pages->count(); ++page) {
+      if (page == pages->count() - 1) PickStation(window, kAlarmStation);
       pages->setCurrentIndex(page);
       ok &= Save(window, out, QStringLiteral("MLSTATION_%1").arg(page));
     }
+    PickStation(window, kLockedStation);
+    pages->setCurrentIndex(0);
+    ok &= Save(window, out, QStringLiteral("MLSTATION_LOCKED"));
   }
   {
     ModemStatusWindow window;
