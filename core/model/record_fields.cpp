@@ -34,102 +34,6 @@ constexpr FieldInfo Field(std::string_view name, std::size_t offset, FieldType t
   return FieldInfo{name, offset, type, size, count, {}};
 }
 
-using VF = VirtualFormula;
-
-constexpr std::array kVirtualFormulaFields = {
-    Field("OperandSensors", VF::kOperandSensors, T::U8, 1, 5),
-    Field("Constants", VF::kConstants, T::F32, 4, 5),
-    Field("FormulaCode", VF::kFormulaCode, T::U8),
-    Field("FreeFormula", VF::kFreeFormula, T::CText, VF::kFreeFormulaWidth),
-};
-
-namespace sl = station_layout;
-
-constexpr std::array kStationFields = {
-    Field("Name", sl::kName, T::Text, sl::kNameWidth),
-    Field("StationNumber", sl::kStationNumber, T::I16),
-    Field("ConfiguredStationNumber", sl::kConfiguredStationNumber, T::I16),
-    Field("SerialNumber", sl::kSerialNumber, T::Text, sl::kSerialNumberWidth),
-    Field("LastConfigTime", sl::kLastConfigTime, T::Date),
-    Field("OperatingMode", sl::kOperatingMode, T::U8),
-    Field("TimeHandling", sl::kTimeHandling, T::U8),
-    Field("MeanInterval", sl::kMeanInterval, T::U8),
-    Field("StoreExtremes", sl::kStoreExtremes, T::U8),
-    Field("StationType", sl::kStationType, T::I32),
-    Field("PcPort", sl::kPcPort, T::I32),
-    Field("PcBaud", sl::kPcBaud, T::I32),
-    Field("PcHandshake", sl::kPcHandshake, T::U8),
-    Field("ConnectionKind", sl::kConnectionKind, T::I32),
-    Field("TimeoutIndex", sl::kTimeoutIndex, T::I32),
-    Field("MaxErrors", sl::kMaxErrors, T::I32),
-    Field("ModemPhone", sl::kModemPhone, T::Text, sl::kModemPhoneWidth),
-    Field("MaxConnectTime", sl::kMaxConnectTime, T::I32),
-    Field("ConnectPause", sl::kConnectPause, T::I32),
-    Field("MaxRedial", sl::kMaxRedial, T::I32),
-    Field("Com1Baud", sl::kCom1Baud, T::I32),
-    Field("Com1BaudInLogger", sl::kCom1BaudInLogger, T::I32),
-    Field("Com1Handshake", sl::kCom1Handshake, T::U8),
-    Field("Com2Baud", sl::kCom2Baud, T::I32),
-    Field("Com2BaudInLogger", sl::kCom2BaudInLogger, T::I32),
-    Field("Reserved", sl::kReserved, T::U8),
-    Field("RelayMode", sl::kRelayMode, T::U8),
-    Field("SwitchInterval", sl::kSwitchInterval, T::U8),
-    Field("SwitchOnHour", sl::kSwitchOnHour, T::U8),
-    Field("SwitchOnMinutes", sl::kSwitchOnMinutes, T::U8),
-    Field("RunOnMinutes", sl::kRunOnMinutes, T::U8),
-    Field("RainStartAlarm", sl::kRainStartAlarm, T::U8),
-    Field("RainStartReset", sl::kRainStartReset, T::I16),
-    Field("RainEndAlarm", sl::kRainEndAlarm, T::U8),
-    Field("RainEndDelay", sl::kRainEndDelay, T::I16),
-    Field("AmountAlarm1", sl::kAmountAlarm1, T::U8),
-    Field("Amount1", sl::kAmount1, T::F32),
-    Field("Period1", sl::kPeriod1, T::I16),
-    Field("Reset1", sl::kReset1, T::I16),
-    Field("AmountAlarm2", sl::kAmountAlarm2, T::U8),
-    Field("Amount2", sl::kAmount2, T::F32),
-    Field("Period2", sl::kPeriod2, T::I16),
-    Field("Reset2", sl::kReset2, T::I16),
-    Field("AlarmSystem", sl::kAlarmSystem, T::U8),
-    Field("LoggerCode", sl::kLoggerCode, T::Text, sl::kLoggerCodeWidth),
-    Field("WriteProtected", sl::kWriteProtected, T::U8),
-    Field("SolarPlusCapable", sl::kSolarPlusCapable, T::U8),
-    Field("SolarPlus", sl::kSolarPlus, T::U8),
-    Field("SwitchOnPause", sl::kSwitchOnPause, T::U8),
-    Field("AlarmMaxConnectTime", sl::kAlarmMaxConnectTime, T::U8),
-    Field("AlarmConnectPause", sl::kAlarmConnectPause, T::U8),
-    Field("AlarmMaxRedial", sl::kAlarmMaxRedial, T::U8),
-    Field("AlarmCommandPause", sl::kAlarmCommandPause, T::U8),
-    Field("AlarmDialPause", sl::kAlarmDialPause, T::U8),
-    Field("AlarmModemReset", sl::kAlarmModemReset, T::Text, sl::kAlarmModemWidth),
-    Field("AlarmModemInit", sl::kAlarmModemInit, T::Text, sl::kAlarmModemWidth, 3),
-    Field("AlarmDialCommand", sl::kAlarmDialCommand, T::Text, sl::kAlarmModemWidth),
-    Field("AlarmPhone1", sl::kAlarmPhone1, T::Text, sl::kAlarmPhoneWidth),
-    Field("AlarmPhone2", sl::kAlarmPhone2, T::Text, sl::kAlarmPhoneWidth),
-    Field("LoggerTypeCode", sl::kLoggerTypeCode, T::U8),
-    Field("LoggerByte126", sl::kLoggerByte126, T::U8),
-    Field("LoggerByte127", sl::kLoggerByte127, T::U8),
-    Field("SensorName", sl::kSensorName, T::Text, sl::kSensorNameWidth, 25),
-    Field("LcdName", sl::kLcdName, T::Text, sl::kLcdNameWidth, 25),
-    Field("IntervalCode", sl::kIntervalCode, T::U8, 1, 25),
-    Field("ExtraChannel", sl::kExtraChannel, T::U8, 1, 25),
-    Field("WarmUp", sl::kWarmUp, T::U8, 1, 25),
-    Field("VectorPartner", sl::kVectorPartner, T::U8, 1, 24),
-    Field("VirtualName", sl::kVirtualName, T::Text, sl::kVirtualNameWidth, 10),
-    Field("VirtualDesignation", sl::kVirtualDesignation, T::Text, sl::kVirtualDesignationWidth, 10),
-    Field("VirtualShortName", sl::kVirtualShortName, T::Text, sl::kVirtualShortNameWidth, 10),
-    Field("VirtualUnit", sl::kVirtualUnit, T::Text, sl::kVirtualUnitWidth, 10),
-    Field("VirtualPcTypeCode", sl::kVirtualPcTypeCode, T::Text, sl::kVirtualPcTypeCodeWidth, 10),
-    Field("VirtualDecimals", sl::kVirtualDecimals, T::U8, 1, 10),
-    Field("VirtualProcessing", sl::kVirtualProcessing, T::U8, 1, 10),
-    FieldInfo{"VirtualFormula", sl::kVirtualFormula, T::Nested, VF::kSize, 10, kVirtualFormulaFields},
-    Field("SingleValues", sl::kSingleValues, T::U8),
-    Field("EmkTable", sl::kEmkTable, T::F32, 4, 16),
-    Field("EmkFlags", sl::kEmkFlags, T::I32, 4, 16),
-    Field("HostName", sl::kHostName, T::Text, sl::kHostNameWidth),
-    Field("HostPort", sl::kHostPort, T::I32),
-    Field("ReservedLink", sl::kReservedLink, T::Text, sl::kReservedLinkWidth),
-};
-
 namespace sn = sensor_layout;
 
 constexpr std::array kSensorFields = {
@@ -223,7 +127,7 @@ std::string ShortestForm(Number value) {
 
 std::span<const FieldInfo> RecordFieldTable(RecordKind kind) {
   switch (kind) {
-    case RecordKind::Station: return kStationFields;
+    case RecordKind::Station: return StationRecord::kFields;
     case RecordKind::Sensor: return kSensorFields;
     case RecordKind::Modem: return kModemFields;
   }
