@@ -142,7 +142,7 @@ class CfgBuilder {
     rec.SetDesignation(sensor->Designation());
     rec.SetDisplayName(station_.LcdName(0));
     rec.SetUnit(sensor->Unit());
-    rec.bytes[CfgPrecipitation::kPcTypeCode] = sensor->bytes[sensor_layout::kPcTypeCode];
+    rec.bytes[CfgPrecipitation::kPcTypeCode] = sensor->bytes[SensorRecord::kPcTypeCode.offset];
     rec.SetDecimals(sensor->Decimals());
     rec.SetProcessing(sensor->Processing());
     rec.SetMmPerImpulse(sensor->MmPerImpulse());
@@ -170,7 +170,7 @@ class CfgBuilder {
     info.SetDesignation(sensor->Designation());
     info.SetDisplayName(station_.LcdName(k));
     info.SetUnit(sensor->Unit());
-    info.bytes[CfgChannelInfo::kPcTypeCode] = sensor->bytes[sensor_layout::kPcTypeCode];
+    info.bytes[CfgChannelInfo::kPcTypeCode] = sensor->bytes[SensorRecord::kPcTypeCode.offset];
     info.SetDecimals(sensor->Decimals());
     info.SetProcessing(sensor->Processing());
     info.SetVectorPartner(static_cast<std::uint8_t>(station_.VectorPartnerChannel(k)));

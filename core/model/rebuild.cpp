@@ -219,7 +219,7 @@ class Rebuilder {
     station_.SetLcdName(0, Cleaned(cfg.DisplayName()));
     sensor.SetUnit(cfg.Unit());
     sensor.SetChannelType(kStatusChannelType);
-    sensor.bytes.at(sensor_layout::kPcTypeCode) = cfg.bytes.at(CfgPrecipitation::kPcTypeCode);
+    sensor.bytes.at(SensorRecord::kPcTypeCode.offset) = cfg.bytes.at(CfgPrecipitation::kPcTypeCode);
     sensor.SetDecimals(cfg.Decimals());
     sensor.SetProcessing(cfg.Processing());
     sensor.SetMmPerImpulse(cfg.MmPerImpulse());
@@ -244,7 +244,7 @@ class Rebuilder {
     sensor.SetShortName(displayName);
     station_.SetLcdName(k, displayName == kCfgUnassignedText ? std::string() : displayName);
     sensor.SetUnit(info.Unit());
-    sensor.bytes.at(sensor_layout::kPcTypeCode) = info.bytes.at(CfgChannelInfo::kPcTypeCode);
+    sensor.bytes.at(SensorRecord::kPcTypeCode.offset) = info.bytes.at(CfgChannelInfo::kPcTypeCode);
     sensor.SetDecimals(info.Decimals());
     sensor.SetProcessing(info.Processing());
     sensor.SetMmPerImpulse(info.MmPerImpulse());

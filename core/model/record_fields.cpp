@@ -34,37 +34,6 @@ constexpr FieldInfo Field(std::string_view name, std::size_t offset, FieldType t
   return FieldInfo{name, offset, type, size, count, {}};
 }
 
-namespace sn = sensor_layout;
-
-constexpr std::array kSensorFields = {
-    Field("Name", sn::kName, T::Text, sn::kNameWidth),
-    Field("Designation", sn::kDesignation, T::Text, sn::kDesignationWidth),
-    Field("ShortName", sn::kShortName, T::Text, sn::kShortNameWidth),
-    Field("Unit", sn::kUnit, T::Text, sn::kUnitWidth),
-    Field("PcTypeCode", sn::kPcTypeCode, T::Text, sn::kPcTypeCodeWidth),
-    Field("Decimals", sn::kDecimals, T::U8),
-    Field("Processing", sn::kProcessing, T::U8),
-    Field("MmPerImpulse", sn::kMmPerImpulse, T::F32),
-    Field("ChannelType", sn::kChannelType, T::U8),
-    Field("MeasuringRange", sn::kMeasuringRange, T::U8),
-    Field("ChannelBytes", sn::kChannelBytes, T::U8, 1, 4),
-    Field("SensorInterval", sn::kSensorInterval, T::U8),
-    Field("ScalingType", sn::kScalingType, T::U8),
-    Field("SignalMin", sn::kSignalMin, T::F32),
-    Field("SignalMax", sn::kSignalMax, T::F32),
-    Field("ValueMin", sn::kValueMin, T::F32),
-    Field("ValueMax", sn::kValueMax, T::F32),
-    Field("ScaleA", sn::kScaleA, T::F32),
-    Field("ScaleB", sn::kScaleB, T::F32),
-    Field("LimitMin", sn::kLimitMin, T::F32),
-    Field("LimitMax", sn::kLimitMax, T::F32),
-    Field("BelowAction", sn::kBelowAction, T::U8),
-    Field("AboveAction", sn::kAboveAction, T::U8),
-    Field("SpecialFunction", sn::kSpecialFunction, T::U8),
-    Field("FactoryDefinition", sn::kFactoryDefinition, T::I32),
-    Field("DocumentFile", sn::kDocumentFile, T::Text, sn::kDocumentFileWidth),
-};
-
 namespace ml = modem_layout;
 
 constexpr std::array kModemFields = {
@@ -128,7 +97,7 @@ std::string ShortestForm(Number value) {
 std::span<const FieldInfo> RecordFieldTable(RecordKind kind) {
   switch (kind) {
     case RecordKind::Station: return StationRecord::kFields;
-    case RecordKind::Sensor: return kSensorFields;
+    case RecordKind::Sensor: return SensorRecord::kFields;
     case RecordKind::Modem: return kModemFields;
   }
   return {};
