@@ -39,6 +39,8 @@ struct FieldInfo {
 
   // The offset just after the field's last byte.
   constexpr std::size_t End() const { return offset + width * count; }
+  // The number of the last entry as the accessors number them.
+  constexpr int Last() const { return first + static_cast<int>(count) - 1; }
   // The same field as an array of `entries` entries, numbered from `firstNumber`.
   constexpr FieldInfo Entries(std::size_t entries, int firstNumber = 0) const {
     FieldInfo f = *this;

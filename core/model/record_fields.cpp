@@ -17,34 +17,6 @@ namespace {
 
 using T = FieldType;
 
-constexpr FieldInfo Field(std::string_view name, std::size_t offset, FieldType type, std::size_t width = 0,
-                          std::size_t count = 1) {
-  std::size_t size = width;
-  if (size == 0) {
-    switch (type) {
-      case T::I16:
-      case T::U16: size = 2; break;
-      case T::I32:
-      case T::F32: size = 4; break;
-      case T::F64:
-      case T::Date: size = 8; break;
-      default: size = 1; break;
-    }
-  }
-  return FieldInfo{name, offset, type, size, count, {}};
-}
-
-namespace ml = modem_layout;
-
-constexpr std::array kModemFields = {
-    Field("Name", ml::kName, T::Text, ml::kNameWidth),
-    Field("DialPrefix", ml::kDialPrefix, T::Text, ml::kDialPrefixWidth),
-    Field("InitStrings", ml::kInitStrings, T::Text, ml::kInitStringWidth, ml::kInitStringCount),
-    Field("CommandPause", ml::kCommandPause, T::I32),
-    Field("DialPause", ml::kDialPause, T::I32),
-    Field("Reserved", ml::kReserved, T::Raw, ml::kReservedWidth),
-};
-
 std::string FormatInteger(long long value) { return std::to_string(value); }
 
 std::string FormatValue(const FieldInfo& f, ByteView image, std::size_t at) {
@@ -98,7 +70,7 @@ std::span<const FieldInfo> RecordFieldTable(RecordKind kind) {
   switch (kind) {
     case RecordKind::Station: return StationRecord::kFields;
     case RecordKind::Sensor: return SensorRecord::kFields;
-    case RecordKind::Modem: return kModemFields;
+    case RecordKind::Modem: return ModemRecord::kFields;
   }
   return {};
 }
