@@ -104,50 +104,31 @@ consteval bool FieldsTileRecord() {
   return true;
 }
 
-// The C++ types of a field's values: what its getter returns and its setter takes. None
-// for U16, Raw and Nested: no field of these types has a typed accessor.
+// The C++ types of a field's values: what its getter returns (Type) and its setter takes
+// (Arg). None for U16, Raw and Nested: no field of these types has a typed accessor.
+template <class T, class A = T>
+struct FieldValueTypes {
+  using Type = T;
+  using Arg = A;
+};
 template <FieldType T>
 struct FieldTypeValue;
 template <>
-struct FieldTypeValue<FieldType::U8> {
-  using Type = std::uint8_t;
-  using Arg = std::uint8_t;
-};
+struct FieldTypeValue<FieldType::U8> : FieldValueTypes<std::uint8_t> {};
 template <>
-struct FieldTypeValue<FieldType::I16> {
-  using Type = std::int16_t;
-  using Arg = std::int16_t;
-};
+struct FieldTypeValue<FieldType::I16> : FieldValueTypes<std::int16_t> {};
 template <>
-struct FieldTypeValue<FieldType::I32> {
-  using Type = std::int32_t;
-  using Arg = std::int32_t;
-};
+struct FieldTypeValue<FieldType::I32> : FieldValueTypes<std::int32_t> {};
 template <>
-struct FieldTypeValue<FieldType::F32> {
-  using Type = float;
-  using Arg = float;
-};
+struct FieldTypeValue<FieldType::F32> : FieldValueTypes<float> {};
 template <>
-struct FieldTypeValue<FieldType::F64> {
-  using Type = double;
-  using Arg = double;
-};
+struct FieldTypeValue<FieldType::F64> : FieldValueTypes<double> {};
 template <>
-struct FieldTypeValue<FieldType::Date> {
-  using Type = double;
-  using Arg = double;
-};
+struct FieldTypeValue<FieldType::Date> : FieldValueTypes<double> {};
 template <>
-struct FieldTypeValue<FieldType::Text> {
-  using Type = std::string;  // UTF-8
-  using Arg = std::string_view;
-};
+struct FieldTypeValue<FieldType::Text> : FieldValueTypes<std::string, std::string_view> {};  // UTF-8
 template <>
-struct FieldTypeValue<FieldType::CText> {
-  using Type = std::string;
-  using Arg = std::string_view;
-};
+struct FieldTypeValue<FieldType::CText> : FieldValueTypes<std::string, std::string_view> {};
 
 template <const FieldInfo& F>
 using FieldValue = typename FieldTypeValue<F.type>::Type;
