@@ -19,9 +19,7 @@ void AddChannelColumns(std::vector<MeanColumn>& columns, const std::string& name
 }  // namespace
 
 SensorRecord ChannelSensor(RecordStore& store, const StationRecord& station, int channel) {
-  const std::size_t at =
-      station_layout::kSensorName + station_layout::kSensorNameWidth * ArrayPosition(channel, 0, kPhysicalChannels);
-  const std::string key = ToText(ByteView(station.bytes).subspan(at, station_layout::kSensorNameWidth));
+  const std::string key = ToText(station.FieldBytes<StationRecord::kSensorName>(channel));
   SensorRecord sensor;
   int status = kStoreOk;
   TDS_Sensor(store, kOpGetEqual, sensor.bytes, key, status);

@@ -60,10 +60,7 @@ class CfgBuilder {
   // sensor is no longer in the cache (then the user is told).
   const SensorRecord* LookUp(int channel) const {
     if (!IsAssignedName(station_.SensorName(channel))) return nullptr;
-    const std::size_t at = station_layout::kSensorName +
-                           station_layout::kSensorNameWidth * ArrayPosition(channel, 0, kPhysicalChannels);
-    const SensorRecord* sensor =
-        context_.sensors.Find(ByteView(station_.bytes).subspan(at, station_layout::kSensorNameWidth));
+    const SensorRecord* sensor = context_.sensors.Find(station_.FieldBytes<StationRecord::kSensorName>(channel));
     if (sensor == nullptr) ReportMissingSensor();
     return sensor;
   }
@@ -145,7 +142,7 @@ class CfgBuilder {
     rec.SetDesignation(sensor->Designation());
     rec.SetDisplayName(station_.LcdName(0));
     rec.SetUnit(sensor->Unit());
-    rec.bytes[CfgPrecipitation::kPcTypeCode] = sensor->bytes[sensor_layout::kPcTypeCode];
+    rec.bytes[CfgPrecipitation::kPcTypeCode] = sensor->bytes[SensorRecord::kPcTypeCode.offset];
     rec.SetDecimals(sensor->Decimals());
     rec.SetProcessing(sensor->Processing());
     rec.SetMmPerImpulse(sensor->MmPerImpulse());
@@ -173,7 +170,7 @@ class CfgBuilder {
     info.SetDesignation(sensor->Designation());
     info.SetDisplayName(station_.LcdName(k));
     info.SetUnit(sensor->Unit());
-    info.bytes[CfgChannelInfo::kPcTypeCode] = sensor->bytes[sensor_layout::kPcTypeCode];
+    info.bytes[CfgChannelInfo::kPcTypeCode] = sensor->bytes[SensorRecord::kPcTypeCode.offset];
     info.SetDecimals(sensor->Decimals());
     info.SetProcessing(sensor->Processing());
     info.SetVectorPartner(static_cast<std::uint8_t>(station_.VectorPartnerChannel(k)));
@@ -190,8 +187,7 @@ class CfgBuilder {
     info.SetDesignation(station_.VirtualDesignation(j));
     info.SetDisplayName(station_.VirtualShortName(j));
     info.SetUnit(station_.VirtualUnit(j));
-    info.bytes[CfgChannelInfo::kPcTypeCode] =
-        station_.bytes.at(station_layout::kVirtualPcTypeCode + ArrayPosition(j, 0, kVirtualChannels));
+    info.bytes[CfgChannelInfo::kPcTypeCode] = station_.FieldBytes<StationRecord::kVirtualPcTypeCode>(j)[0];
     info.SetDecimals(station_.VirtualDecimals(j));
     info.SetProcessing(station_.VirtualProcessing(j));
   }
@@ -263,7 +259,8 @@ class CfgBuilder {
     rec.SetPeriod2(station_.Period2());
     rec.SetReset2(station_.Reset2());
     rec.SetAlarmSystem(station_.AlarmSystem());
-    rec.SetLoggerCodeBytes(ByteView(station_.bytes).subspan(station_layout::kLoggerCode, CfgStation::kLoggerCodeWidth));
+    rec.SetLoggerCodeBytes(
+        ByteView(station_.bytes).subspan(StationRecord::kLoggerCode.offset, CfgStation::kLoggerCodeWidth));
     rec.SetSolarPlusCapable(station_.SolarPlusCapable());
     rec.SetSolarPlus(station_.SolarPlus());
   }

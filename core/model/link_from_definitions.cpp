@@ -57,7 +57,7 @@ void FillLinkSettings(const DebugOutput& debug, CommSettings& cs, const StationR
   Step(debug, [&] { cs.TimeoutSeconds = st.TimeoutIndex(); });
   Step(debug, [&] { cs.IsModem = st.ConnectionKind() == 1 ? 1 : 0; });
   Step(debug, [&] { cs.IsGsm = modem.Name().find("GSM") != std::string::npos ? 1 : 0; });
-  for (int n = 1; n <= modem_layout::kInitStringCount; ++n) {
+  for (int n = ModemRecord::kInitStrings.first; n <= ModemRecord::kInitStrings.Last(); ++n) {
     Step(debug, [&] {
       cs.ModemInit[static_cast<std::size_t>(n - 1)] = FitText(modem.InitStrings(n), kModemCommandWidth);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The stored modem definition: one PC-side modem, 400 bytes, keyed by its name.
 // The reserved tail is never written by the program and kept as read.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,38 +10,32 @@
 
 namespace kelmos {
 
-namespace modem_layout {
-inline constexpr std::size_t kName = 0, kNameWidth = 40;
-inline constexpr std::size_t kDialPrefix = 40, kDialPrefixWidth = 40;
-inline constexpr std::size_t kInitStrings = 80, kInitStringWidth = 40;  // commands 1..5
-inline constexpr int kInitStringCount = 5;
-inline constexpr std::size_t kCommandPause = 280;
-inline constexpr std::size_t kDialPause = 284;
-inline constexpr std::size_t kReserved = 288, kReservedWidth = 112;
-inline constexpr std::size_t kSize = 400;
-}  // namespace modem_layout
+// The fields are Part 3.1's table, in layout order; kFields lists them all.
+struct ModemRecord : FixedRecord<400> {
+  static constexpr FieldInfo kName = TextField("Name", 0, 40);
+  static constexpr FieldInfo kDialPrefix = TextField("DialPrefix", 40, 40);
+  static constexpr FieldInfo kInitStrings = TextField("InitStrings", 80, 40).Entries(5, 1);  // commands 1..5
+  static constexpr FieldInfo kCommandPause = I32Field("CommandPause", 280);
+  static constexpr FieldInfo kDialPause = I32Field("DialPause", 284);
+  static constexpr FieldInfo kReserved = RawField("Reserved", 288, 112);  // never written, kept as read
+  static constexpr std::array kFields = {kName, kDialPrefix, kInitStrings, kCommandPause, kDialPause, kReserved};
 
-struct ModemRecord : FixedRecord<modem_layout::kSize> {
-  ByteView Key() const { return ByteView(bytes).first(modem_layout::kNameWidth); }
+  ByteView Key() const { return ByteView(bytes).first(kName.width); }
 
-  std::string Name() const { return Text(modem_layout::kName, modem_layout::kNameWidth); }
-  void SetName(std::string_view v) { SetText(modem_layout::kName, modem_layout::kNameWidth, v); }
-  std::string DialPrefix() const { return Text(modem_layout::kDialPrefix, modem_layout::kDialPrefixWidth); }
-  void SetDialPrefix(std::string_view v) { SetText(modem_layout::kDialPrefix, modem_layout::kDialPrefixWidth, v); }
+  auto Name() const { return Get<kName>(); }
+  void SetName(FieldArg<kName> v) { Set<kName>(v); }
+  auto DialPrefix() const { return Get<kDialPrefix>(); }
+  void SetDialPrefix(FieldArg<kDialPrefix> v) { Set<kDialPrefix>(v); }
   // Initialisation command n (1..5).
-  std::string InitStrings(int n) const { return Text(InitAt(n), modem_layout::kInitStringWidth); }
-  void SetInitStrings(int n, std::string_view v) { SetText(InitAt(n), modem_layout::kInitStringWidth, v); }
-  std::int32_t CommandPause() const { return I32(modem_layout::kCommandPause); }
-  void SetCommandPause(std::int32_t v) { SetI32(modem_layout::kCommandPause, v); }
-  std::int32_t DialPause() const { return I32(modem_layout::kDialPause); }
-  void SetDialPause(std::int32_t v) { SetI32(modem_layout::kDialPause, v); }
-
- private:
-  static std::size_t InitAt(int n) {
-    return modem_layout::kInitStrings +
-           modem_layout::kInitStringWidth * ArrayPosition(n, 1, modem_layout::kInitStringCount);
-  }
+  auto InitStrings(int n) const { return Get<kInitStrings>(n); }
+  void SetInitStrings(int n, FieldArg<kInitStrings> v) { Set<kInitStrings>(n, v); }
+  auto CommandPause() const { return Get<kCommandPause>(); }
+  void SetCommandPause(FieldArg<kCommandPause> v) { Set<kCommandPause>(v); }
+  auto DialPause() const { return Get<kDialPause>(); }
+  void SetDialPause(FieldArg<kDialPause> v) { Set<kDialPause>(v); }
 };
+// A mistyped offset or width fails the build here.
+static_assert(FieldsTileRecord<ModemRecord::kFields, ModemRecord::kSize>());
 static_assert(ModemRecord::kSize == 400);
 
 // Sets the first 288 bytes to the defaults of a new modem; the reserved tail keeps its bytes.

@@ -155,9 +155,9 @@ class Rebuilder {
   // The five code bytes exactly as the logger sent them; the sixth byte stays blank.
   void ReadLoggerCode(const CfgStation& cfg) {
     for (std::size_t i = 0; i < CfgStation::kLoggerCodeWidth; ++i) {
-      station_.bytes.at(station_layout::kLoggerCode + i) = cfg.bytes.at(CfgStation::kLoggerCode + i);
+      station_.bytes.at(StationRecord::kLoggerCode.offset + i) = cfg.bytes.at(CfgStation::kLoggerCode + i);
     }
-    station_.bytes.at(station_layout::kLoggerCode + CfgStation::kLoggerCodeWidth) = ' ';
+    station_.bytes.at(StationRecord::kLoggerCode.offset + CfgStation::kLoggerCodeWidth) = ' ';
   }
 
   void ReadIntervals() {
@@ -190,8 +190,7 @@ class Rebuilder {
     station_.SetVirtualDesignation(j, Cleaned(info.Designation()));
     station_.SetVirtualShortName(j, Cleaned(info.DisplayName()));
     station_.SetVirtualUnit(j, Cleaned(info.Unit()));
-    const std::size_t letterAt = station_layout::kVirtualPcTypeCode + static_cast<std::size_t>(j);
-    station_.bytes.at(letterAt) = info.bytes.at(CfgChannelInfo::kPcTypeCode);
+    station_.FieldBytes<StationRecord::kVirtualPcTypeCode>(j)[0] = info.bytes.at(CfgChannelInfo::kPcTypeCode);
     station_.SetVirtualDecimals(j, info.Decimals());
     station_.SetVirtualProcessing(j, info.Processing());
     station_.SetVirtualFormula(j, FormulaOf(logger_.virtuals.at(static_cast<std::size_t>(j))));
@@ -201,11 +200,12 @@ class Rebuilder {
   // most 128 characters, then zeros.
   static VirtualFormula FormulaOf(const CfgVirtual& cfg) {
     VirtualFormula formula;
-    std::copy_n(cfg.bytes.begin(), VirtualFormula::kFreeFormula, formula.bytes.begin());
-    const auto text = cfg.bytes.begin() + static_cast<std::ptrdiff_t>(VirtualFormula::kFreeFormula);
+    const std::size_t textAt = VirtualFormula::kFreeFormula.offset;
+    std::copy_n(cfg.bytes.begin(), textAt, formula.bytes.begin());
+    const auto text = cfg.bytes.begin() + static_cast<std::ptrdiff_t>(textAt);
     const auto textEnd = std::find(text, text + static_cast<std::ptrdiff_t>(VirtualFormula::kMaxFreeFormula),
                                    std::uint8_t{0});
-    std::copy(text, textEnd, formula.bytes.begin() + static_cast<std::ptrdiff_t>(VirtualFormula::kFreeFormula));
+    std::copy(text, textEnd, formula.bytes.begin() + static_cast<std::ptrdiff_t>(textAt));
     return formula;
   }
 
@@ -219,7 +219,7 @@ class Rebuilder {
     station_.SetLcdName(0, Cleaned(cfg.DisplayName()));
     sensor.SetUnit(cfg.Unit());
     sensor.SetChannelType(kStatusChannelType);
-    sensor.bytes.at(sensor_layout::kPcTypeCode) = cfg.bytes.at(CfgPrecipitation::kPcTypeCode);
+    sensor.bytes.at(SensorRecord::kPcTypeCode.offset) = cfg.bytes.at(CfgPrecipitation::kPcTypeCode);
     sensor.SetDecimals(cfg.Decimals());
     sensor.SetProcessing(cfg.Processing());
     sensor.SetMmPerImpulse(cfg.MmPerImpulse());
@@ -244,7 +244,7 @@ class Rebuilder {
     sensor.SetShortName(displayName);
     station_.SetLcdName(k, displayName == kCfgUnassignedText ? std::string() : displayName);
     sensor.SetUnit(info.Unit());
-    sensor.bytes.at(sensor_layout::kPcTypeCode) = info.bytes.at(CfgChannelInfo::kPcTypeCode);
+    sensor.bytes.at(SensorRecord::kPcTypeCode.offset) = info.bytes.at(CfgChannelInfo::kPcTypeCode);
     sensor.SetDecimals(info.Decimals());
     sensor.SetProcessing(info.Processing());
     sensor.SetMmPerImpulse(info.MmPerImpulse());

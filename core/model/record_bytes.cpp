@@ -1,5 +1,6 @@
 #include "model/record_bytes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "base/cp1252.h"
@@ -20,6 +21,18 @@ void WriteTextField(std::span<std::uint8_t> record, std::size_t at, std::size_t 
                     std::string_view utf8) {
   const Bytes encoded = Utf8ToCp1252(utf8);
   for (std::size_t i = 0; i < width; ++i) record[at + i] = i < encoded.size() ? encoded[i] : ' ';
+}
+
+std::string ReadCTextField(ByteView record, std::size_t at, std::size_t width) {
+  const ByteView field = record.subspan(at, width).first(width - 1);
+  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+  return Cp1252ToUtf8(field.first(static_cast<std::size_t>(end - field.begin())));
+}
+
+void WriteCTextField(std::span<std::uint8_t> record, std::size_t at, std::size_t width, std::string_view utf8) {
+  const Bytes encoded = Utf8ToCp1252(utf8);
+  const std::size_t length = std::min(encoded.size(), width - 1);
+  for (std::size_t i = 0; i < width; ++i) record[at + i] = i < length ? encoded[i] : std::uint8_t{0};
 }
 
 void WriteAsciiField(std::span<std::uint8_t> record, std::size_t at, std::size_t width,

@@ -1,6 +1,7 @@
 #pragma once
-// A table of every field of the stored records in layout order, and the one-line-per-field
-// listing built from it (the command line's `station show`, `sensor show`, `modem show`).
+// The table of every field of the stored records in layout order (the records' own field
+// descriptors, field_info.h), and the one-line-per-field listing built from it (the
+// command line's `station show`, `sensor show`, `modem show`).
 #include <cstddef>
 #include <span>
 #include <string>
@@ -8,33 +9,11 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "model/field_info.h"
 
 namespace kelmos {
 
 enum class RecordKind { Station, Sensor, Modem };
-
-enum class FieldType {
-  U8,
-  I16,
-  U16,
-  I32,
-  F32,
-  F64,
-  Date,    // F64 holding an OLE automation date
-  Text,    // fixed width, blank-padded Windows-1252
-  CText,   // fixed width, NUL-terminated Windows-1252
-  Raw,     // bytes without a meaning of their own (reserved blocks)
-  Nested,  // a sub-record described by its own table
-};
-
-struct FieldInfo {
-  std::string_view name;
-  std::size_t offset = 0;
-  FieldType type = FieldType::U8;
-  std::size_t width = 1;  // bytes of one entry
-  std::size_t count = 1;  // entries of an array; 1 for a single field
-  std::span<const FieldInfo> nested{};  // the sub-record's fields, for Nested
-};
 
 // The fields of a record kind in layout order; together they cover every byte.
 std::span<const FieldInfo> RecordFieldTable(RecordKind kind);

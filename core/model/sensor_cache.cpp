@@ -10,8 +10,6 @@
 
 namespace kelmos {
 
-namespace sl = sensor_layout;
-
 bool SensorCache::Append(const SensorRecord& sensor) {
   if (Full()) return false;
   entries_.push_back(sensor);
@@ -23,7 +21,7 @@ const SensorRecord& SensorCache::Entry(int i) const {
 }
 
 const SensorRecord* SensorCache::Find(ByteView nameField) const {
-  if (nameField.size() != sl::kNameWidth) return nullptr;
+  if (nameField.size() != SensorRecord::kName.width) return nullptr;
   for (const SensorRecord& sensor : entries_) {
     if (std::equal(nameField.begin(), nameField.end(), sensor.bytes.begin())) return &sensor;
   }
@@ -31,7 +29,7 @@ const SensorRecord* SensorCache::Find(ByteView nameField) const {
 }
 
 void RepadSensorName(SensorRecord& sensor) {
-  const auto name = std::span<std::uint8_t>(sensor.bytes).first(sl::kNameWidth);
+  const auto name = std::span<std::uint8_t>(sensor.bytes).first(SensorRecord::kName.width);
   const auto isPadding = [](std::uint8_t b) { return b == ' ' || b == 0; };
   const auto first = std::find_if_not(name.begin(), name.end(), isPadding);
   const auto last = std::find_if_not(name.rbegin(), name.rend(), isPadding).base();
@@ -43,7 +41,7 @@ void RepadSensorName(SensorRecord& sensor) {
 void Load_All_Sensors(RecordStore& store, SensorCache& cache) {
   try {
     cache.Clear();
-    const std::string blankKey(sl::kNameWidth, ' ');
+    const std::string blankKey(SensorRecord::kName.width, ' ');
     SensorRecord sensor;
     int status = 0;
     TDS_Sensor(store, kOpGetFirst, sensor.bytes, blankKey, status);

@@ -2,15 +2,12 @@
 
 namespace kelmos {
 
-namespace sn = sensor_layout;
-
 void Init_Sensor(SensorRecord& s) {
-  const std::span<std::uint8_t> b(s.bytes);
-  WriteAsciiField(b, sn::kName, sn::kNameWidth, "");
-  WriteAsciiField(b, sn::kDesignation, sn::kDesignationWidth, "");
-  WriteAsciiField(b, sn::kShortName, sn::kShortNameWidth, "");
-  WriteAsciiField(b, sn::kUnit, sn::kUnitWidth, "");
-  WriteAsciiField(b, sn::kPcTypeCode, sn::kPcTypeCodeWidth, "-");
+  s.SetName("");
+  s.SetDesignation("");
+  s.SetShortName("");
+  s.SetUnit("");
+  s.SetPcTypeCode("-");
   s.SetDecimals(0);
   s.SetProcessing(0);
   s.SetMmPerImpulse(0.1f);
@@ -34,7 +31,7 @@ void Init_Sensor(SensorRecord& s) {
   s.SetAboveAction(0);
   s.SetSpecialFunction(0);
   s.SetFactoryDefinition(0);
-  WriteAsciiField(b, sn::kDocumentFile, sn::kDocumentFileWidth, "");
+  s.SetDocumentFile("");
 }
 
 ScaleCoefficients ComputeScale(float signalMin, float signalMax, float valueMin, float valueMax) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stored sensor definition: one kind of sensor, 160 bytes, keyed by its name.
 // The byte layout is a file format; every byte of an image is kept.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,93 +10,102 @@
 
 namespace kelmos {
 
-namespace sensor_layout {
-inline constexpr std::size_t kName = 0, kNameWidth = 32;
-inline constexpr std::size_t kDesignation = 32, kDesignationWidth = 32;
-inline constexpr std::size_t kShortName = 64, kShortNameWidth = 16;
-inline constexpr std::size_t kUnit = 80, kUnitWidth = 6;
-inline constexpr std::size_t kPcTypeCode = 86, kPcTypeCodeWidth = 1;
-inline constexpr std::size_t kDecimals = 87;
-inline constexpr std::size_t kProcessing = 88;
-inline constexpr std::size_t kMmPerImpulse = 89;
-inline constexpr std::size_t kChannelType = 93;
-inline constexpr std::size_t kMeasuringRange = 94;
-inline constexpr std::size_t kChannelBytes = 95;  // 4 x U8
-inline constexpr std::size_t kSensorInterval = 99;
-inline constexpr std::size_t kScalingType = 100;
-inline constexpr std::size_t kSignalMin = 101;
-inline constexpr std::size_t kSignalMax = 105;
-inline constexpr std::size_t kValueMin = 109;
-inline constexpr std::size_t kValueMax = 113;
-inline constexpr std::size_t kScaleA = 117;
-inline constexpr std::size_t kScaleB = 121;
-inline constexpr std::size_t kLimitMin = 125;
-inline constexpr std::size_t kLimitMax = 129;
-inline constexpr std::size_t kBelowAction = 133;
-inline constexpr std::size_t kAboveAction = 134;
-inline constexpr std::size_t kSpecialFunction = 135;
-inline constexpr std::size_t kFactoryDefinition = 136;
-inline constexpr std::size_t kDocumentFile = 140, kDocumentFileWidth = 20;
-inline constexpr std::size_t kSize = 160;
-}  // namespace sensor_layout
-
-struct SensorRecord : FixedRecord<sensor_layout::kSize> {
-  ByteView Key() const { return ByteView(bytes).first(sensor_layout::kNameWidth); }
-
-  std::string Name() const { return Text(sensor_layout::kName, sensor_layout::kNameWidth); }
-  void SetName(std::string_view v) { SetText(sensor_layout::kName, sensor_layout::kNameWidth, v); }
-  std::string Designation() const { return Text(sensor_layout::kDesignation, sensor_layout::kDesignationWidth); }
-  void SetDesignation(std::string_view v) { SetText(sensor_layout::kDesignation, sensor_layout::kDesignationWidth, v); }
-  std::string ShortName() const { return Text(sensor_layout::kShortName, sensor_layout::kShortNameWidth); }
-  void SetShortName(std::string_view v) { SetText(sensor_layout::kShortName, sensor_layout::kShortNameWidth, v); }
-  std::string Unit() const { return Text(sensor_layout::kUnit, sensor_layout::kUnitWidth); }
-  void SetUnit(std::string_view v) { SetText(sensor_layout::kUnit, sensor_layout::kUnitWidth, v); }
-  std::string PcTypeCode() const { return Text(sensor_layout::kPcTypeCode, sensor_layout::kPcTypeCodeWidth); }
-  void SetPcTypeCode(std::string_view v) { SetText(sensor_layout::kPcTypeCode, sensor_layout::kPcTypeCodeWidth, v); }
-  std::uint8_t Decimals() const { return U8(sensor_layout::kDecimals); }
-  void SetDecimals(std::uint8_t v) { SetU8(sensor_layout::kDecimals, v); }
-  std::uint8_t Processing() const { return U8(sensor_layout::kProcessing); }
-  void SetProcessing(std::uint8_t v) { SetU8(sensor_layout::kProcessing, v); }
-  float MmPerImpulse() const { return F32(sensor_layout::kMmPerImpulse); }
-  void SetMmPerImpulse(float v) { SetF32(sensor_layout::kMmPerImpulse, v); }
-  std::uint8_t ChannelType() const { return U8(sensor_layout::kChannelType); }
-  void SetChannelType(std::uint8_t v) { SetU8(sensor_layout::kChannelType, v); }
-  std::uint8_t MeasuringRange() const { return U8(sensor_layout::kMeasuringRange); }
-  void SetMeasuringRange(std::uint8_t v) { SetU8(sensor_layout::kMeasuringRange, v); }
+// The fields are Part 3.1's table, in layout order; kFields lists them all.
+struct SensorRecord : FixedRecord<160> {
+  static constexpr FieldInfo kName = TextField("Name", 0, 32);
+  static constexpr FieldInfo kDesignation = TextField("Designation", 32, 32);
+  static constexpr FieldInfo kShortName = TextField("ShortName", 64, 16);
+  static constexpr FieldInfo kUnit = TextField("Unit", 80, 6);
+  static constexpr FieldInfo kPcTypeCode = TextField("PcTypeCode", 86, 1);
+  static constexpr FieldInfo kDecimals = U8Field("Decimals", 87);
+  static constexpr FieldInfo kProcessing = U8Field("Processing", 88);
+  static constexpr FieldInfo kMmPerImpulse = F32Field("MmPerImpulse", 89);
+  static constexpr FieldInfo kChannelType = U8Field("ChannelType", 93);
+  static constexpr FieldInfo kMeasuringRange = U8Field("MeasuringRange", 94);
   // Copies of bytes 3..6 of the logger's module channel record, entries 0..3.
-  std::uint8_t ChannelBytes(int i) const { return U8(sensor_layout::kChannelBytes + ArrayPosition(i, 0, 4)); }
-  void SetChannelBytes(int i, std::uint8_t v) { SetU8(sensor_layout::kChannelBytes + ArrayPosition(i, 0, 4), v); }
-  std::uint8_t SensorInterval() const { return U8(sensor_layout::kSensorInterval); }
-  void SetSensorInterval(std::uint8_t v) { SetU8(sensor_layout::kSensorInterval, v); }
-  std::uint8_t ScalingType() const { return U8(sensor_layout::kScalingType); }
-  void SetScalingType(std::uint8_t v) { SetU8(sensor_layout::kScalingType, v); }
-  float SignalMin() const { return F32(sensor_layout::kSignalMin); }
-  void SetSignalMin(float v) { SetF32(sensor_layout::kSignalMin, v); }
-  float SignalMax() const { return F32(sensor_layout::kSignalMax); }
-  void SetSignalMax(float v) { SetF32(sensor_layout::kSignalMax, v); }
-  float ValueMin() const { return F32(sensor_layout::kValueMin); }
-  void SetValueMin(float v) { SetF32(sensor_layout::kValueMin, v); }
-  float ValueMax() const { return F32(sensor_layout::kValueMax); }
-  void SetValueMax(float v) { SetF32(sensor_layout::kValueMax, v); }
-  float ScaleA() const { return F32(sensor_layout::kScaleA); }
-  void SetScaleA(float v) { SetF32(sensor_layout::kScaleA, v); }
-  float ScaleB() const { return F32(sensor_layout::kScaleB); }
-  void SetScaleB(float v) { SetF32(sensor_layout::kScaleB, v); }
-  float LimitMin() const { return F32(sensor_layout::kLimitMin); }
-  void SetLimitMin(float v) { SetF32(sensor_layout::kLimitMin, v); }
-  float LimitMax() const { return F32(sensor_layout::kLimitMax); }
-  void SetLimitMax(float v) { SetF32(sensor_layout::kLimitMax, v); }
-  std::uint8_t BelowAction() const { return U8(sensor_layout::kBelowAction); }
-  void SetBelowAction(std::uint8_t v) { SetU8(sensor_layout::kBelowAction, v); }
-  std::uint8_t AboveAction() const { return U8(sensor_layout::kAboveAction); }
-  void SetAboveAction(std::uint8_t v) { SetU8(sensor_layout::kAboveAction, v); }
-  std::uint8_t SpecialFunction() const { return U8(sensor_layout::kSpecialFunction); }
-  void SetSpecialFunction(std::uint8_t v) { SetU8(sensor_layout::kSpecialFunction, v); }
-  std::int32_t FactoryDefinition() const { return I32(sensor_layout::kFactoryDefinition); }
-  void SetFactoryDefinition(std::int32_t v) { SetI32(sensor_layout::kFactoryDefinition, v); }
-  std::string DocumentFile() const { return Text(sensor_layout::kDocumentFile, sensor_layout::kDocumentFileWidth); }
-  void SetDocumentFile(std::string_view v) { SetText(sensor_layout::kDocumentFile, sensor_layout::kDocumentFileWidth, v); }
+  static constexpr FieldInfo kChannelBytes = U8Field("ChannelBytes", 95).Entries(4);
+  static constexpr FieldInfo kSensorInterval = U8Field("SensorInterval", 99);
+  static constexpr FieldInfo kScalingType = U8Field("ScalingType", 100);
+  static constexpr FieldInfo kSignalMin = F32Field("SignalMin", 101);
+  static constexpr FieldInfo kSignalMax = F32Field("SignalMax", 105);
+  static constexpr FieldInfo kValueMin = F32Field("ValueMin", 109);
+  static constexpr FieldInfo kValueMax = F32Field("ValueMax", 113);
+  static constexpr FieldInfo kScaleA = F32Field("ScaleA", 117);
+  static constexpr FieldInfo kScaleB = F32Field("ScaleB", 121);
+  static constexpr FieldInfo kLimitMin = F32Field("LimitMin", 125);
+  static constexpr FieldInfo kLimitMax = F32Field("LimitMax", 129);
+  static constexpr FieldInfo kBelowAction = U8Field("BelowAction", 133);
+  static constexpr FieldInfo kAboveAction = U8Field("AboveAction", 134);
+  static constexpr FieldInfo kSpecialFunction = U8Field("SpecialFunction", 135);
+  static constexpr FieldInfo kFactoryDefinition = I32Field("FactoryDefinition", 136);
+  static constexpr FieldInfo kDocumentFile = TextField("DocumentFile", 140, 20);
+
+  // clang-format off
+  static constexpr std::array kFields = {
+      kName, kDesignation, kShortName, kUnit, kPcTypeCode, kDecimals, kProcessing, kMmPerImpulse, kChannelType,
+      kMeasuringRange, kChannelBytes, kSensorInterval, kScalingType, kSignalMin, kSignalMax, kValueMin, kValueMax,
+      kScaleA, kScaleB, kLimitMin, kLimitMax, kBelowAction, kAboveAction, kSpecialFunction, kFactoryDefinition,
+      kDocumentFile
+  };
+  // clang-format on
+
+  ByteView Key() const { return ByteView(bytes).first(kName.width); }
+
+  auto Name() const { return Get<kName>(); }
+  void SetName(FieldArg<kName> v) { Set<kName>(v); }
+  auto Designation() const { return Get<kDesignation>(); }
+  void SetDesignation(FieldArg<kDesignation> v) { Set<kDesignation>(v); }
+  auto ShortName() const { return Get<kShortName>(); }
+  void SetShortName(FieldArg<kShortName> v) { Set<kShortName>(v); }
+  auto Unit() const { return Get<kUnit>(); }
+  void SetUnit(FieldArg<kUnit> v) { Set<kUnit>(v); }
+  auto PcTypeCode() const { return Get<kPcTypeCode>(); }
+  void SetPcTypeCode(FieldArg<kPcTypeCode> v) { Set<kPcTypeCode>(v); }
+  auto Decimals() const { return Get<kDecimals>(); }
+  void SetDecimals(FieldArg<kDecimals> v) { Set<kDecimals>(v); }
+  auto Processing() const { return Get<kProcessing>(); }
+  void SetProcessing(FieldArg<kProcessing> v) { Set<kProcessing>(v); }
+  auto MmPerImpulse() const { return Get<kMmPerImpulse>(); }
+  void SetMmPerImpulse(FieldArg<kMmPerImpulse> v) { Set<kMmPerImpulse>(v); }
+  auto ChannelType() const { return Get<kChannelType>(); }
+  void SetChannelType(FieldArg<kChannelType> v) { Set<kChannelType>(v); }
+  auto MeasuringRange() const { return Get<kMeasuringRange>(); }
+  void SetMeasuringRange(FieldArg<kMeasuringRange> v) { Set<kMeasuringRange>(v); }
+  auto ChannelBytes(int i) const { return Get<kChannelBytes>(i); }
+  void SetChannelBytes(int i, FieldArg<kChannelBytes> v) { Set<kChannelBytes>(i, v); }
+  auto SensorInterval() const { return Get<kSensorInterval>(); }
+  void SetSensorInterval(FieldArg<kSensorInterval> v) { Set<kSensorInterval>(v); }
+  auto ScalingType() const { return Get<kScalingType>(); }
+  void SetScalingType(FieldArg<kScalingType> v) { Set<kScalingType>(v); }
+  auto SignalMin() const { return Get<kSignalMin>(); }
+  void SetSignalMin(FieldArg<kSignalMin> v) { Set<kSignalMin>(v); }
+  auto SignalMax() const { return Get<kSignalMax>(); }
+  void SetSignalMax(FieldArg<kSignalMax> v) { Set<kSignalMax>(v); }
+  auto ValueMin() const { return Get<kValueMin>(); }
+  void SetValueMin(FieldArg<kValueMin> v) { Set<kValueMin>(v); }
+  auto ValueMax() const { return Get<kValueMax>(); }
+  void SetValueMax(FieldArg<kValueMax> v) { Set<kValueMax>(v); }
+  auto ScaleA() const { return Get<kScaleA>(); }
+  void SetScaleA(FieldArg<kScaleA> v) { Set<kScaleA>(v); }
+  auto ScaleB() const { return Get<kScaleB>(); }
+  void SetScaleB(FieldArg<kScaleB> v) { Set<kScaleB>(v); }
+  auto LimitMin() const { return Get<kLimitMin>(); }
+  void SetLimitMin(FieldArg<kLimitMin> v) { Set<kLimitMin>(v); }
+  auto LimitMax() const { return Get<kLimitMax>(); }
+  void SetLimitMax(FieldArg<kLimitMax> v) { Set<kLimitMax>(v); }
+  auto BelowAction() const { return Get<kBelowAction>(); }
+  void SetBelowAction(FieldArg<kBelowAction> v) { Set<kBelowAction>(v); }
+  auto AboveAction() const { return Get<kAboveAction>(); }
+  void SetAboveAction(FieldArg<kAboveAction> v) { Set<kAboveAction>(v); }
+  auto SpecialFunction() const { return Get<kSpecialFunction>(); }
+  void SetSpecialFunction(FieldArg<kSpecialFunction> v) { Set<kSpecialFunction>(v); }
+  auto FactoryDefinition() const { return Get<kFactoryDefinition>(); }
+  void SetFactoryDefinition(FieldArg<kFactoryDefinition> v) { Set<kFactoryDefinition>(v); }
+  auto DocumentFile() const { return Get<kDocumentFile>(); }
+  void SetDocumentFile(FieldArg<kDocumentFile> v) { Set<kDocumentFile>(v); }
 };
+// A mistyped offset or width fails the build here.
+static_assert(FieldsTileRecord<SensorRecord::kFields, SensorRecord::kSize>());
 static_assert(SensorRecord::kSize == 160);
 
 // Sets all 160 bytes to the defaults of a new sensor definition.

@@ -46,20 +46,14 @@ std::string FirstCharacters(std::string_view utf8, std::size_t count) {
   return std::string(utf8.substr(0, at));
 }
 
-bool SameBytes(const StationRecord& a, const StationRecord& b, std::size_t at, std::size_t width) {
-  return std::equal(a.bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                    a.bytes.begin() + static_cast<std::ptrdiff_t>(at + width),
-                    b.bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 // True when a channel's sensor or a virtual channel's name differs from the reference.
 bool ChannelAssignmentChanged(const StationRecord& a, const StationRecord& b) {
-  using namespace station_layout;
-  for (std::size_t i = 0; i < kPhysicalChannels; ++i) {
-    if (!SameBytes(a, b, kSensorName + i * kSensorNameWidth, kSensorNameWidth)) return true;
+  using S = StationRecord;
+  for (int i = 0; i < kPhysicalChannels; ++i) {
+    if (!std::ranges::equal(a.FieldBytes<S::kSensorName>(i), b.FieldBytes<S::kSensorName>(i))) return true;
   }
-  for (std::size_t j = 0; j < kVirtualChannels; ++j) {
-    if (!SameBytes(a, b, kVirtualName + j * kVirtualNameWidth, kVirtualNameWidth)) return true;
+  for (int j = 0; j < kVirtualChannels; ++j) {
+    if (!std::ranges::equal(a.FieldBytes<S::kVirtualName>(j), b.FieldBytes<S::kVirtualName>(j))) return true;
   }
   return false;
 }

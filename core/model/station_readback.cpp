@@ -130,13 +130,12 @@ void ReadChannelRows(StationRecord& s) {
 }
 
 void ZeroUnshownFields(StationRecord& s) {
-  using namespace station_layout;
-  s.ZeroBytes(kLoggerCode, kLoggerCodeWidth);
-  s.ZeroBytes(kLoggerTypeCode, 1);
-  s.ZeroBytes(kLoggerByte126, 1);
-  s.ZeroBytes(kLoggerByte127, 1);
-  s.ZeroBytes(kReservedLink, kReservedLinkWidth);
-  s.ZeroBytes(kReserved, 1);
+  s.ZeroBytes(StationRecord::kLoggerCode);
+  s.ZeroBytes(StationRecord::kLoggerTypeCode);
+  s.ZeroBytes(StationRecord::kLoggerByte126);
+  s.ZeroBytes(StationRecord::kLoggerByte127);
+  s.ZeroBytes(StationRecord::kReservedLink);
+  s.ZeroBytes(StationRecord::kReserved);
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/cp1252.h"
 #include "base/ole_date.h"
 
 namespace kelmos {
 
-namespace sl = station_layout;
+using S = StationRecord;
 
 std::string ChannelCaption(int channel) {
   if (channel == 0) return "Reed";
@@ -28,39 +27,24 @@ int StationRecord::VectorPartnerChannel(int channel) const {
 }
 
 VirtualFormula StationRecord::VirtualFormula(int index) const {
-  const std::size_t at = sl::kVirtualFormula + kelmos::VirtualFormula::kSize * ArrayPosition(index, 0, kVirtualChannels);
+  const std::size_t at = EntryAt<kVirtualFormula>(index);
   kelmos::VirtualFormula formula;
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), formula.bytes.size(), formula.bytes.begin());
   return formula;
 }
 
 void StationRecord::SetVirtualFormula(int index, const kelmos::VirtualFormula& formula) {
-  const std::size_t at = sl::kVirtualFormula + kelmos::VirtualFormula::kSize * ArrayPosition(index, 0, kVirtualChannels);
+  const std::size_t at = EntryAt<kVirtualFormula>(index);
   std::copy(formula.bytes.begin(), formula.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-std::string VirtualFormula::FreeFormula() const {
-  const ByteView field = ByteView(bytes).subspan(kFreeFormula, kMaxFreeFormula);
-  const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-  return Cp1252ToUtf8(field.first(static_cast<std::size_t>(end - field.begin())));
-}
-
-void VirtualFormula::SetFreeFormula(std::string_view utf8) {
-  const Bytes encoded = Utf8ToCp1252(utf8);
-  const std::size_t length = std::min(encoded.size(), kMaxFreeFormula);
-  for (std::size_t i = 0; i < kFreeFormulaWidth; ++i) {
-    bytes[kFreeFormula + i] = i < length ? encoded[i] : std::uint8_t{0};
-  }
 }
 
 namespace {
 
 void SetIdentityDefaults(StationRecord& st, Clock& clock) {
-  const std::span<std::uint8_t> b(st.bytes);
-  WriteAsciiField(b, sl::kName, sl::kNameWidth, "");
+  st.SetName("");
   st.SetStationNumber(0);
   st.SetConfiguredStationNumber(0);
-  WriteAsciiField(b, sl::kSerialNumber, sl::kSerialNumberWidth, "");
+  st.SetSerialNumber("");
   // The current local time to whole seconds.
   st.SetLastConfigTime(std::round(clock.Now() * kSecondsPerDay) / kSecondsPerDay);
   st.SetOperatingMode(0);
@@ -77,7 +61,7 @@ void SetLinkDefaults(StationRecord& st) {
   st.SetConnectionKind(0);
   st.SetTimeoutIndex(10);
   st.SetMaxErrors(5);
-  WriteAsciiField(st.bytes, sl::kModemPhone, sl::kModemPhoneWidth, "");
+  st.SetModemPhone("");
   st.SetMaxConnectTime(60);
   st.SetConnectPause(5);
   st.SetMaxRedial(3);
@@ -110,8 +94,7 @@ void SetAlarmDefaults(StationRecord& st) {
 }
 
 void SetLoggerAndAlarmModemDefaults(StationRecord& st) {
-  const std::span<std::uint8_t> b(st.bytes);
-  WriteAsciiField(b, sl::kLoggerCode, sl::kLoggerCodeWidth, "");
+  st.SetLoggerCode("");
   st.SetWriteProtected(0);
   st.SetSolarPlusCapable(1);
   st.SetSolarPlus(0);
@@ -121,45 +104,44 @@ void SetLoggerAndAlarmModemDefaults(StationRecord& st) {
   st.SetAlarmMaxRedial(3);
   st.SetAlarmCommandPause(1);
   st.SetAlarmDialPause(30);
-  WriteAsciiField(b, sl::kAlarmModemReset, sl::kAlarmModemWidth, "ATZ");
-  WriteAsciiField(b, sl::kAlarmModemInit, sl::kAlarmModemWidth, "AT Q0 E1");
-  WriteAsciiField(b, sl::kAlarmModemInit + sl::kAlarmModemWidth, sl::kAlarmModemWidth, "AT S0=0 &D0");
-  WriteAsciiField(b, sl::kAlarmModemInit + 2 * sl::kAlarmModemWidth, sl::kAlarmModemWidth, "AT &K0 \\N3");
-  WriteAsciiField(b, sl::kAlarmDialCommand, sl::kAlarmModemWidth, "ATDT");
-  WriteAsciiField(b, sl::kAlarmPhone1, sl::kAlarmPhoneWidth, "");
-  WriteAsciiField(b, sl::kAlarmPhone2, sl::kAlarmPhoneWidth, "");
+  st.SetAlarmModemReset("ATZ");
+  st.SetAlarmModemInit(1, "AT Q0 E1");
+  st.SetAlarmModemInit(2, "AT S0=0 &D0");
+  st.SetAlarmModemInit(3, "AT &K0 \\N3");
+  st.SetAlarmDialCommand("ATDT");
+  st.SetAlarmPhone1("");
+  st.SetAlarmPhone2("");
   st.SetLoggerTypeCode(20);
   st.SetLoggerByte126(49);
   st.SetLoggerByte127(0);
 }
 
 void SetChannelDefaults(StationRecord& st) {
-  const std::span<std::uint8_t> b(st.bytes);
-  for (std::size_t i = 0; i < kPhysicalChannels; ++i) {
-    WriteAsciiField(b, sl::kSensorName + i * sl::kSensorNameWidth, sl::kSensorNameWidth, "");
-    WriteAsciiField(b, sl::kLcdName + i * sl::kLcdNameWidth, sl::kLcdNameWidth, "");
-    b[sl::kIntervalCode + i] = 3;
-    b[sl::kExtraChannel + i] = 0;
-    b[sl::kWarmUp + i] = 0;
+  for (int i = 0; i < kPhysicalChannels; ++i) {
+    st.SetSensorName(i, "");
+    st.SetLcdName(i, "");
+    st.SetIntervalCode(i, 3);
+    st.SetExtraChannel(i, 0);
+    st.SetWarmUp(i, 0);
   }
-  std::fill_n(b.begin() + sl::kVectorPartner, 24, std::uint8_t{0});
+  st.ZeroBytes(S::kVectorPartner);
 }
 
 void SetVirtualDefaults(StationRecord& st) {
-  const std::span<std::uint8_t> b(st.bytes);
-  for (std::size_t j = 0; j < kVirtualChannels; ++j) {
-    WriteAsciiField(b, sl::kVirtualName + j * sl::kVirtualNameWidth, sl::kVirtualNameWidth, "");
-    WriteAsciiField(b, sl::kVirtualDesignation + j * sl::kVirtualDesignationWidth, sl::kVirtualDesignationWidth, "");
-    WriteAsciiField(b, sl::kVirtualShortName + j * sl::kVirtualShortNameWidth, sl::kVirtualShortNameWidth, "");
-    WriteAsciiField(b, sl::kVirtualUnit + j * sl::kVirtualUnitWidth, sl::kVirtualUnitWidth, "");
-    WriteAsciiField(b, sl::kVirtualPcTypeCode + j, 1, "-");
-    b[sl::kVirtualDecimals + j] = 0;
-    b[sl::kVirtualProcessing + j] = 0;
+  for (int j = 0; j < kVirtualChannels; ++j) {
+    st.SetVirtualName(j, "");
+    st.SetVirtualDesignation(j, "");
+    st.SetVirtualShortName(j, "");
+    st.SetVirtualUnit(j, "");
+    st.SetVirtualPcTypeCode(j, "-");
+    st.SetVirtualDecimals(j, 0);
+    st.SetVirtualProcessing(j, 0);
   }
   // Ten empty formulas: all zeros, which is also a NUL at the start of each text.
-  std::fill(b.begin() + sl::kVirtualFormula, b.begin() + sl::kSingleValues, std::uint8_t{0});
-  b[sl::kSingleValues] = 0;
-  std::fill(b.begin() + sl::kEmkTable, b.begin() + sl::kHostName, std::uint8_t{0});
+  st.ZeroBytes(S::kVirtualFormula);
+  st.SetSingleValues(0);
+  st.ZeroBytes(S::kEmkTable);
+  st.ZeroBytes(S::kEmkFlags);
 }
 
 }  // namespace
@@ -179,10 +161,10 @@ void Copy_Station_Link(const StationRecord& source, StationRecord& target) {
               source.bytes.begin() + static_cast<std::ptrdiff_t>(to),
               target.bytes.begin() + static_cast<std::ptrdiff_t>(from));
   };
-  // PcPort .. MaxRedial lie back to back: 64 up to Com1Baud.
-  copy(sl::kPcPort, sl::kCom1Baud);
+  // PcPort .. MaxRedial lie back to back.
+  copy(S::kPcPort.offset, S::kMaxRedial.End());
   // HostName, HostPort and ReservedLink run to the end of the record.
-  copy(sl::kHostName, sl::kSize);
+  copy(S::kHostName.offset, S::kReservedLink.End());
 }
 
 }  // namespace kelmos

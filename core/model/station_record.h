@@ -26,319 +26,328 @@ constexpr bool IsVirtualChannel(int channel) {
 // "Reed", "A 1".."A 8", "D 1".."D 4" (twice), "25 / 1".."34 / 10"; empty outside 0..34.
 std::string ChannelCaption(int channel);
 
-// Offsets of the station record's fields.
-namespace station_layout {
-inline constexpr std::size_t kName = 0, kNameWidth = 32;
-inline constexpr std::size_t kStationNumber = 32;
-inline constexpr std::size_t kConfiguredStationNumber = 34;
-inline constexpr std::size_t kSerialNumber = 36, kSerialNumberWidth = 12;
-inline constexpr std::size_t kLastConfigTime = 48;
-inline constexpr std::size_t kOperatingMode = 56;
-inline constexpr std::size_t kTimeHandling = 57;
-inline constexpr std::size_t kMeanInterval = 58;
-inline constexpr std::size_t kStoreExtremes = 59;
-inline constexpr std::size_t kStationType = 60;
-inline constexpr std::size_t kPcPort = 64;
-inline constexpr std::size_t kPcBaud = 68;
-inline constexpr std::size_t kPcHandshake = 72;
-inline constexpr std::size_t kConnectionKind = 73;
-inline constexpr std::size_t kTimeoutIndex = 77;
-inline constexpr std::size_t kMaxErrors = 81;
-inline constexpr std::size_t kModemPhone = 85, kModemPhoneWidth = 20;
-inline constexpr std::size_t kMaxConnectTime = 105;
-inline constexpr std::size_t kConnectPause = 109;
-inline constexpr std::size_t kMaxRedial = 113;
-inline constexpr std::size_t kCom1Baud = 117;
-inline constexpr std::size_t kCom1BaudInLogger = 121;
-inline constexpr std::size_t kCom1Handshake = 125;
-inline constexpr std::size_t kCom2Baud = 126;
-inline constexpr std::size_t kCom2BaudInLogger = 130;
-inline constexpr std::size_t kReserved = 134;
-inline constexpr std::size_t kRelayMode = 135;
-inline constexpr std::size_t kSwitchInterval = 136;
-inline constexpr std::size_t kSwitchOnHour = 137;
-inline constexpr std::size_t kSwitchOnMinutes = 138;
-inline constexpr std::size_t kRunOnMinutes = 139;
-inline constexpr std::size_t kRainStartAlarm = 140;
-inline constexpr std::size_t kRainStartReset = 141;
-inline constexpr std::size_t kRainEndAlarm = 143;
-inline constexpr std::size_t kRainEndDelay = 144;
-inline constexpr std::size_t kAmountAlarm1 = 146;
-inline constexpr std::size_t kAmount1 = 147;
-inline constexpr std::size_t kPeriod1 = 151;
-inline constexpr std::size_t kReset1 = 153;
-inline constexpr std::size_t kAmountAlarm2 = 155;
-inline constexpr std::size_t kAmount2 = 156;
-inline constexpr std::size_t kPeriod2 = 160;
-inline constexpr std::size_t kReset2 = 162;
-inline constexpr std::size_t kAlarmSystem = 164;
-inline constexpr std::size_t kLoggerCode = 165, kLoggerCodeWidth = 6;
-inline constexpr std::size_t kWriteProtected = 171;
-inline constexpr std::size_t kSolarPlusCapable = 172;
-inline constexpr std::size_t kSolarPlus = 173;
-inline constexpr std::size_t kSwitchOnPause = 174;
-inline constexpr std::size_t kAlarmMaxConnectTime = 175;
-inline constexpr std::size_t kAlarmConnectPause = 176;
-inline constexpr std::size_t kAlarmMaxRedial = 177;
-inline constexpr std::size_t kAlarmCommandPause = 178;
-inline constexpr std::size_t kAlarmDialPause = 179;
-inline constexpr std::size_t kAlarmModemWidth = 31;  // reset, init and dial commands
-inline constexpr std::size_t kAlarmModemReset = 180;
-inline constexpr std::size_t kAlarmModemInit = 211;  // 3 entries
-inline constexpr std::size_t kAlarmDialCommand = 304;
-inline constexpr std::size_t kAlarmPhoneWidth = 20;
-inline constexpr std::size_t kAlarmPhone1 = 335;
-inline constexpr std::size_t kAlarmPhone2 = 355;
-inline constexpr std::size_t kLoggerTypeCode = 375;
-inline constexpr std::size_t kLoggerByte126 = 376;
-inline constexpr std::size_t kLoggerByte127 = 377;
-inline constexpr std::size_t kSensorName = 378, kSensorNameWidth = 32;  // channels 0..24
-inline constexpr std::size_t kLcdName = 1178, kLcdNameWidth = 16;       // channels 0..24
-inline constexpr std::size_t kIntervalCode = 1578;                      // channels 0..24
-inline constexpr std::size_t kExtraChannel = 1603;                      // channels 0..24
-inline constexpr std::size_t kWarmUp = 1628;                            // channels 0..24
-inline constexpr std::size_t kVectorPartner = 1653;                     // channels 1..24
-inline constexpr std::size_t kVirtualName = 1677, kVirtualNameWidth = 32;
-inline constexpr std::size_t kVirtualDesignation = 1997, kVirtualDesignationWidth = 32;
-inline constexpr std::size_t kVirtualShortName = 2317, kVirtualShortNameWidth = 16;
-inline constexpr std::size_t kVirtualUnit = 2477, kVirtualUnitWidth = 6;
-inline constexpr std::size_t kVirtualPcTypeCode = 2537, kVirtualPcTypeCodeWidth = 1;
-inline constexpr std::size_t kVirtualDecimals = 2547;
-inline constexpr std::size_t kVirtualProcessing = 2557;
-inline constexpr std::size_t kVirtualFormula = 2567;  // 10 entries of 155 bytes
-inline constexpr std::size_t kSingleValues = 4117;
-inline constexpr std::size_t kEmkTable = 4118;  // entries 1..16, F32
-inline constexpr std::size_t kEmkFlags = 4182;  // entries 1..16, I32
-inline constexpr std::size_t kHostName = 4246, kHostNameWidth = 60;
-inline constexpr std::size_t kHostPort = 4306;
-inline constexpr std::size_t kReservedLink = 4310, kReservedLinkWidth = 64;
-inline constexpr std::size_t kSize = 4374;
-}  // namespace station_layout
-
 // Formula of one virtual channel, 155 bytes; also the logger's virtual channel record.
 struct VirtualFormula : FixedRecord<155> {
-  static constexpr std::size_t kOperandSensors = 0;  // 5 x U8, operands "#0".."#4"
-  static constexpr std::size_t kConstants = 5;       // 5 x F32, constants "#5".."#9"
-  static constexpr std::size_t kFormulaCode = 25;
-  static constexpr std::size_t kFreeFormula = 26;    // NUL-terminated text
-  static constexpr std::size_t kFreeFormulaWidth = 129;
-  static constexpr std::size_t kMaxFreeFormula = 128;
+  // Operands "#0".."#4": 0 none, 1..24 physical channel, 25..34 virtual channel 1..10.
+  static constexpr FieldInfo kOperandSensors = U8Field("OperandSensors", 0).Entries(5);
+  static constexpr FieldInfo kConstants = F32Field("Constants", 5).Entries(5);  // constants "#5".."#9"
+  static constexpr FieldInfo kFormulaCode = U8Field("FormulaCode", 25);
+  static constexpr FieldInfo kFreeFormula = CTextField("FreeFormula", 26, 129);  // NUL-terminated text
+  static constexpr std::array kFields = {kOperandSensors, kConstants, kFormulaCode, kFreeFormula};
+  static constexpr std::size_t kMaxFreeFormula = kFreeFormula.width - 1;
 
-  // Operand i (0..4): 0 none, 1..24 physical channel, 25..34 virtual channel 1..10.
-  std::uint8_t OperandSensor(int i) const { return U8(kOperandSensors + ArrayPosition(i, 0, 5)); }
-  void SetOperandSensor(int i, std::uint8_t channel) { SetU8(kOperandSensors + ArrayPosition(i, 0, 5), channel); }
-  float Constant(int i) const { return F32(kConstants + 4 * ArrayPosition(i, 0, 5)); }
-  void SetConstant(int i, float v) { SetF32(kConstants + 4 * ArrayPosition(i, 0, 5), v); }
-  std::uint8_t FormulaCode() const { return U8(kFormulaCode); }
-  void SetFormulaCode(std::uint8_t v) { SetU8(kFormulaCode, v); }
+  // Operand i (0..4).
+  auto OperandSensor(int i) const { return Get<kOperandSensors>(i); }
+  void SetOperandSensor(int i, FieldArg<kOperandSensors> channel) { Set<kOperandSensors>(i, channel); }
+  auto Constant(int i) const { return Get<kConstants>(i); }
+  void SetConstant(int i, FieldArg<kConstants> v) { Set<kConstants>(i, v); }
+  auto FormulaCode() const { return Get<kFormulaCode>(); }
+  void SetFormulaCode(FieldArg<kFormulaCode> v) { Set<kFormulaCode>(v); }
   // The formula text up to its NUL (at most 128 characters), as UTF-8.
-  std::string FreeFormula() const;
+  auto FreeFormula() const { return Get<kFreeFormula>(); }
   // Stores at most 128 characters, the NUL after them and zeros to the end of the field.
-  void SetFreeFormula(std::string_view utf8);
+  void SetFreeFormula(FieldArg<kFreeFormula> utf8) { Set<kFreeFormula>(utf8); }
 };
+static_assert(FieldsTileRecord<VirtualFormula::kFields, VirtualFormula::kSize>());
 
-struct StationRecord : FixedRecord<station_layout::kSize> {
-  ByteView Key() const { return ByteView(bytes).first(station_layout::kNameWidth); }
+// The fields are Part 3.1's table, in layout order; kFields lists them all. Array fields
+// are numbered as the accessors take them: channels 0..24, virtual channels 0..9 (channel
+// 25 + index), the other arrays from 1 where the table says so.
+struct StationRecord : FixedRecord<4374> {
+  static constexpr FieldInfo kName = TextField("Name", 0, 32);
+  static constexpr FieldInfo kStationNumber = I16Field("StationNumber", 32);
+  static constexpr FieldInfo kConfiguredStationNumber = I16Field("ConfiguredStationNumber", 34);
+  static constexpr FieldInfo kSerialNumber = TextField("SerialNumber", 36, 12);
+  static constexpr FieldInfo kLastConfigTime = DateField("LastConfigTime", 48);
+  static constexpr FieldInfo kOperatingMode = U8Field("OperatingMode", 56);
+  static constexpr FieldInfo kTimeHandling = U8Field("TimeHandling", 57);
+  static constexpr FieldInfo kMeanInterval = U8Field("MeanInterval", 58);
+  static constexpr FieldInfo kStoreExtremes = U8Field("StoreExtremes", 59);
+  static constexpr FieldInfo kStationType = I32Field("StationType", 60);
+  static constexpr FieldInfo kPcPort = I32Field("PcPort", 64);
+  static constexpr FieldInfo kPcBaud = I32Field("PcBaud", 68);
+  static constexpr FieldInfo kPcHandshake = U8Field("PcHandshake", 72);
+  static constexpr FieldInfo kConnectionKind = I32Field("ConnectionKind", 73);
+  static constexpr FieldInfo kTimeoutIndex = I32Field("TimeoutIndex", 77);
+  static constexpr FieldInfo kMaxErrors = I32Field("MaxErrors", 81);
+  static constexpr FieldInfo kModemPhone = TextField("ModemPhone", 85, 20);
+  static constexpr FieldInfo kMaxConnectTime = I32Field("MaxConnectTime", 105);
+  static constexpr FieldInfo kConnectPause = I32Field("ConnectPause", 109);
+  static constexpr FieldInfo kMaxRedial = I32Field("MaxRedial", 113);
+  static constexpr FieldInfo kCom1Baud = I32Field("Com1Baud", 117);
+  static constexpr FieldInfo kCom1BaudInLogger = I32Field("Com1BaudInLogger", 121);
+  static constexpr FieldInfo kCom1Handshake = U8Field("Com1Handshake", 125);
+  static constexpr FieldInfo kCom2Baud = I32Field("Com2Baud", 126);
+  static constexpr FieldInfo kCom2BaudInLogger = I32Field("Com2BaudInLogger", 130);
+  static constexpr FieldInfo kReserved = U8Field("Reserved", 134);  // never written
+  static constexpr FieldInfo kRelayMode = U8Field("RelayMode", 135);
+  static constexpr FieldInfo kSwitchInterval = U8Field("SwitchInterval", 136);
+  static constexpr FieldInfo kSwitchOnHour = U8Field("SwitchOnHour", 137);
+  static constexpr FieldInfo kSwitchOnMinutes = U8Field("SwitchOnMinutes", 138);
+  static constexpr FieldInfo kRunOnMinutes = U8Field("RunOnMinutes", 139);
+  static constexpr FieldInfo kRainStartAlarm = U8Field("RainStartAlarm", 140);
+  static constexpr FieldInfo kRainStartReset = I16Field("RainStartReset", 141);
+  static constexpr FieldInfo kRainEndAlarm = U8Field("RainEndAlarm", 143);
+  static constexpr FieldInfo kRainEndDelay = I16Field("RainEndDelay", 144);
+  static constexpr FieldInfo kAmountAlarm1 = U8Field("AmountAlarm1", 146);
+  static constexpr FieldInfo kAmount1 = F32Field("Amount1", 147);
+  static constexpr FieldInfo kPeriod1 = I16Field("Period1", 151);
+  static constexpr FieldInfo kReset1 = I16Field("Reset1", 153);
+  static constexpr FieldInfo kAmountAlarm2 = U8Field("AmountAlarm2", 155);
+  static constexpr FieldInfo kAmount2 = F32Field("Amount2", 156);
+  static constexpr FieldInfo kPeriod2 = I16Field("Period2", 160);
+  static constexpr FieldInfo kReset2 = I16Field("Reset2", 162);
+  static constexpr FieldInfo kAlarmSystem = U8Field("AlarmSystem", 164);
+  static constexpr FieldInfo kLoggerCode = TextField("LoggerCode", 165, 6);
+  static constexpr FieldInfo kWriteProtected = U8Field("WriteProtected", 171);
+  static constexpr FieldInfo kSolarPlusCapable = U8Field("SolarPlusCapable", 172);
+  static constexpr FieldInfo kSolarPlus = U8Field("SolarPlus", 173);
+  static constexpr FieldInfo kSwitchOnPause = U8Field("SwitchOnPause", 174);
+  static constexpr FieldInfo kAlarmMaxConnectTime = U8Field("AlarmMaxConnectTime", 175);
+  static constexpr FieldInfo kAlarmConnectPause = U8Field("AlarmConnectPause", 176);
+  static constexpr FieldInfo kAlarmMaxRedial = U8Field("AlarmMaxRedial", 177);
+  static constexpr FieldInfo kAlarmCommandPause = U8Field("AlarmCommandPause", 178);
+  static constexpr FieldInfo kAlarmDialPause = U8Field("AlarmDialPause", 179);
+  static constexpr FieldInfo kAlarmModemReset = TextField("AlarmModemReset", 180, 31);
+  static constexpr FieldInfo kAlarmModemInit = TextField("AlarmModemInit", 211, 31).Entries(3, 1);
+  static constexpr FieldInfo kAlarmDialCommand = TextField("AlarmDialCommand", 304, 31);
+  static constexpr FieldInfo kAlarmPhone1 = TextField("AlarmPhone1", 335, 20);
+  static constexpr FieldInfo kAlarmPhone2 = TextField("AlarmPhone2", 355, 20);
+  static constexpr FieldInfo kLoggerTypeCode = U8Field("LoggerTypeCode", 375);
+  static constexpr FieldInfo kLoggerByte126 = U8Field("LoggerByte126", 376);
+  static constexpr FieldInfo kLoggerByte127 = U8Field("LoggerByte127", 377);
+  static constexpr FieldInfo kSensorName = TextField("SensorName", 378, 32).Entries(kPhysicalChannels);
+  static constexpr FieldInfo kLcdName = TextField("LcdName", 1178, 16).Entries(kPhysicalChannels);
+  static constexpr FieldInfo kIntervalCode = U8Field("IntervalCode", 1578).Entries(kPhysicalChannels);
+  static constexpr FieldInfo kExtraChannel = U8Field("ExtraChannel", 1603).Entries(kPhysicalChannels);
+  static constexpr FieldInfo kWarmUp = U8Field("WarmUp", 1628).Entries(kPhysicalChannels);
+  static constexpr FieldInfo kVectorPartner = U8Field("VectorPartner", 1653).Entries(24, 1);
+  static constexpr FieldInfo kVirtualName = TextField("VirtualName", 1677, 32).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualDesignation = TextField("VirtualDesignation", 1997, 32).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualShortName = TextField("VirtualShortName", 2317, 16).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualUnit = TextField("VirtualUnit", 2477, 6).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualPcTypeCode = TextField("VirtualPcTypeCode", 2537, 1).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualDecimals = U8Field("VirtualDecimals", 2547).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualProcessing = U8Field("VirtualProcessing", 2557).Entries(kVirtualChannels);
+  static constexpr FieldInfo kVirtualFormula =
+      NestedField("VirtualFormula", 2567, kelmos::VirtualFormula::kFields, kelmos::VirtualFormula::kSize)
+          .Entries(kVirtualChannels);
+  static constexpr FieldInfo kSingleValues = U8Field("SingleValues", 4117);
+  // Pyranometer sensitivities, entries 1..16 (1..8 = channels 1..8, 9..16 = channels 13..20).
+  static constexpr FieldInfo kEmkTable = F32Field("EmkTable", 4118).Entries(16, 1);
+  static constexpr FieldInfo kEmkFlags = I32Field("EmkFlags", 4182).Entries(16, 1);
+  static constexpr FieldInfo kHostName = TextField("HostName", 4246, 60);
+  static constexpr FieldInfo kHostPort = I32Field("HostPort", 4306);
+  static constexpr FieldInfo kReservedLink = TextField("ReservedLink", 4310, 64);  // never shown
 
-  std::string Name() const { return Text(station_layout::kName, station_layout::kNameWidth); }
-  void SetName(std::string_view v) { SetText(station_layout::kName, station_layout::kNameWidth, v); }
-  std::int16_t StationNumber() const { return I16(station_layout::kStationNumber); }
-  void SetStationNumber(std::int16_t v) { SetI16(station_layout::kStationNumber, v); }
-  std::int16_t ConfiguredStationNumber() const { return I16(station_layout::kConfiguredStationNumber); }
-  void SetConfiguredStationNumber(std::int16_t v) { SetI16(station_layout::kConfiguredStationNumber, v); }
-  std::string SerialNumber() const { return Text(station_layout::kSerialNumber, station_layout::kSerialNumberWidth); }
-  void SetSerialNumber(std::string_view v) { SetText(station_layout::kSerialNumber, station_layout::kSerialNumberWidth, v); }
-  double LastConfigTime() const { return F64(station_layout::kLastConfigTime); }
-  void SetLastConfigTime(double v) { SetF64(station_layout::kLastConfigTime, v); }
-  std::uint8_t OperatingMode() const { return U8(station_layout::kOperatingMode); }
-  void SetOperatingMode(std::uint8_t v) { SetU8(station_layout::kOperatingMode, v); }
-  std::uint8_t TimeHandling() const { return U8(station_layout::kTimeHandling); }
-  void SetTimeHandling(std::uint8_t v) { SetU8(station_layout::kTimeHandling, v); }
-  std::uint8_t MeanInterval() const { return U8(station_layout::kMeanInterval); }
-  void SetMeanInterval(std::uint8_t v) { SetU8(station_layout::kMeanInterval, v); }
-  std::uint8_t StoreExtremes() const { return U8(station_layout::kStoreExtremes); }
-  void SetStoreExtremes(std::uint8_t v) { SetU8(station_layout::kStoreExtremes, v); }
-  std::int32_t StationType() const { return I32(station_layout::kStationType); }
-  void SetStationType(std::int32_t v) { SetI32(station_layout::kStationType, v); }
+  // clang-format off
+  static constexpr std::array kFields = {
+      kName, kStationNumber, kConfiguredStationNumber, kSerialNumber, kLastConfigTime, kOperatingMode, kTimeHandling,
+      kMeanInterval, kStoreExtremes, kStationType, kPcPort, kPcBaud, kPcHandshake, kConnectionKind, kTimeoutIndex,
+      kMaxErrors, kModemPhone, kMaxConnectTime, kConnectPause, kMaxRedial, kCom1Baud, kCom1BaudInLogger,
+      kCom1Handshake, kCom2Baud, kCom2BaudInLogger, kReserved, kRelayMode, kSwitchInterval, kSwitchOnHour,
+      kSwitchOnMinutes, kRunOnMinutes, kRainStartAlarm, kRainStartReset, kRainEndAlarm, kRainEndDelay, kAmountAlarm1,
+      kAmount1, kPeriod1, kReset1, kAmountAlarm2, kAmount2, kPeriod2, kReset2, kAlarmSystem, kLoggerCode,
+      kWriteProtected, kSolarPlusCapable, kSolarPlus, kSwitchOnPause, kAlarmMaxConnectTime, kAlarmConnectPause,
+      kAlarmMaxRedial, kAlarmCommandPause, kAlarmDialPause, kAlarmModemReset, kAlarmModemInit, kAlarmDialCommand,
+      kAlarmPhone1, kAlarmPhone2, kLoggerTypeCode, kLoggerByte126, kLoggerByte127, kSensorName, kLcdName,
+      kIntervalCode, kExtraChannel, kWarmUp, kVectorPartner, kVirtualName, kVirtualDesignation, kVirtualShortName,
+      kVirtualUnit, kVirtualPcTypeCode, kVirtualDecimals, kVirtualProcessing, kVirtualFormula, kSingleValues,
+      kEmkTable, kEmkFlags, kHostName, kHostPort, kReservedLink
+  };
+  // clang-format on
+
+  ByteView Key() const { return ByteView(bytes).first(kName.width); }
+
+  auto Name() const { return Get<kName>(); }
+  void SetName(FieldArg<kName> v) { Set<kName>(v); }
+  auto StationNumber() const { return Get<kStationNumber>(); }
+  void SetStationNumber(FieldArg<kStationNumber> v) { Set<kStationNumber>(v); }
+  auto ConfiguredStationNumber() const { return Get<kConfiguredStationNumber>(); }
+  void SetConfiguredStationNumber(FieldArg<kConfiguredStationNumber> v) { Set<kConfiguredStationNumber>(v); }
+  auto SerialNumber() const { return Get<kSerialNumber>(); }
+  void SetSerialNumber(FieldArg<kSerialNumber> v) { Set<kSerialNumber>(v); }
+  auto LastConfigTime() const { return Get<kLastConfigTime>(); }
+  void SetLastConfigTime(FieldArg<kLastConfigTime> v) { Set<kLastConfigTime>(v); }
+  auto OperatingMode() const { return Get<kOperatingMode>(); }
+  void SetOperatingMode(FieldArg<kOperatingMode> v) { Set<kOperatingMode>(v); }
+  auto TimeHandling() const { return Get<kTimeHandling>(); }
+  void SetTimeHandling(FieldArg<kTimeHandling> v) { Set<kTimeHandling>(v); }
+  auto MeanInterval() const { return Get<kMeanInterval>(); }
+  void SetMeanInterval(FieldArg<kMeanInterval> v) { Set<kMeanInterval>(v); }
+  auto StoreExtremes() const { return Get<kStoreExtremes>(); }
+  void SetStoreExtremes(FieldArg<kStoreExtremes> v) { Set<kStoreExtremes>(v); }
+  auto StationType() const { return Get<kStationType>(); }
+  void SetStationType(FieldArg<kStationType> v) { Set<kStationType>(v); }
 
   // PC link.
-  std::int32_t PcPort() const { return I32(station_layout::kPcPort); }
-  void SetPcPort(std::int32_t v) { SetI32(station_layout::kPcPort, v); }
-  std::int32_t PcBaud() const { return I32(station_layout::kPcBaud); }
-  void SetPcBaud(std::int32_t v) { SetI32(station_layout::kPcBaud, v); }
-  std::uint8_t PcHandshake() const { return U8(station_layout::kPcHandshake); }
-  void SetPcHandshake(std::uint8_t v) { SetU8(station_layout::kPcHandshake, v); }
-  std::int32_t ConnectionKind() const { return I32(station_layout::kConnectionKind); }
-  void SetConnectionKind(std::int32_t v) { SetI32(station_layout::kConnectionKind, v); }
-  std::int32_t TimeoutIndex() const { return I32(station_layout::kTimeoutIndex); }
-  void SetTimeoutIndex(std::int32_t v) { SetI32(station_layout::kTimeoutIndex, v); }
-  std::int32_t MaxErrors() const { return I32(station_layout::kMaxErrors); }
-  void SetMaxErrors(std::int32_t v) { SetI32(station_layout::kMaxErrors, v); }
-  std::string ModemPhone() const { return Text(station_layout::kModemPhone, station_layout::kModemPhoneWidth); }
-  void SetModemPhone(std::string_view v) { SetText(station_layout::kModemPhone, station_layout::kModemPhoneWidth, v); }
-  std::int32_t MaxConnectTime() const { return I32(station_layout::kMaxConnectTime); }
-  void SetMaxConnectTime(std::int32_t v) { SetI32(station_layout::kMaxConnectTime, v); }
-  std::int32_t ConnectPause() const { return I32(station_layout::kConnectPause); }
-  void SetConnectPause(std::int32_t v) { SetI32(station_layout::kConnectPause, v); }
-  std::int32_t MaxRedial() const { return I32(station_layout::kMaxRedial); }
-  void SetMaxRedial(std::int32_t v) { SetI32(station_layout::kMaxRedial, v); }
+  auto PcPort() const { return Get<kPcPort>(); }
+  void SetPcPort(FieldArg<kPcPort> v) { Set<kPcPort>(v); }
+  auto PcBaud() const { return Get<kPcBaud>(); }
+  void SetPcBaud(FieldArg<kPcBaud> v) { Set<kPcBaud>(v); }
+  auto PcHandshake() const { return Get<kPcHandshake>(); }
+  void SetPcHandshake(FieldArg<kPcHandshake> v) { Set<kPcHandshake>(v); }
+  auto ConnectionKind() const { return Get<kConnectionKind>(); }
+  void SetConnectionKind(FieldArg<kConnectionKind> v) { Set<kConnectionKind>(v); }
+  auto TimeoutIndex() const { return Get<kTimeoutIndex>(); }
+  void SetTimeoutIndex(FieldArg<kTimeoutIndex> v) { Set<kTimeoutIndex>(v); }
+  auto MaxErrors() const { return Get<kMaxErrors>(); }
+  void SetMaxErrors(FieldArg<kMaxErrors> v) { Set<kMaxErrors>(v); }
+  auto ModemPhone() const { return Get<kModemPhone>(); }
+  void SetModemPhone(FieldArg<kModemPhone> v) { Set<kModemPhone>(v); }
+  auto MaxConnectTime() const { return Get<kMaxConnectTime>(); }
+  void SetMaxConnectTime(FieldArg<kMaxConnectTime> v) { Set<kMaxConnectTime>(v); }
+  auto ConnectPause() const { return Get<kConnectPause>(); }
+  void SetConnectPause(FieldArg<kConnectPause> v) { Set<kConnectPause>(v); }
+  auto MaxRedial() const { return Get<kMaxRedial>(); }
+  void SetMaxRedial(FieldArg<kMaxRedial> v) { Set<kMaxRedial>(v); }
 
   // Logger interfaces.
-  std::int32_t Com1Baud() const { return I32(station_layout::kCom1Baud); }
-  void SetCom1Baud(std::int32_t v) { SetI32(station_layout::kCom1Baud, v); }
-  std::int32_t Com1BaudInLogger() const { return I32(station_layout::kCom1BaudInLogger); }
-  void SetCom1BaudInLogger(std::int32_t v) { SetI32(station_layout::kCom1BaudInLogger, v); }
-  std::uint8_t Com1Handshake() const { return U8(station_layout::kCom1Handshake); }
-  void SetCom1Handshake(std::uint8_t v) { SetU8(station_layout::kCom1Handshake, v); }
-  std::int32_t Com2Baud() const { return I32(station_layout::kCom2Baud); }
-  void SetCom2Baud(std::int32_t v) { SetI32(station_layout::kCom2Baud, v); }
-  std::int32_t Com2BaudInLogger() const { return I32(station_layout::kCom2BaudInLogger); }
-  void SetCom2BaudInLogger(std::int32_t v) { SetI32(station_layout::kCom2BaudInLogger, v); }
+  auto Com1Baud() const { return Get<kCom1Baud>(); }
+  void SetCom1Baud(FieldArg<kCom1Baud> v) { Set<kCom1Baud>(v); }
+  auto Com1BaudInLogger() const { return Get<kCom1BaudInLogger>(); }
+  void SetCom1BaudInLogger(FieldArg<kCom1BaudInLogger> v) { Set<kCom1BaudInLogger>(v); }
+  auto Com1Handshake() const { return Get<kCom1Handshake>(); }
+  void SetCom1Handshake(FieldArg<kCom1Handshake> v) { Set<kCom1Handshake>(v); }
+  auto Com2Baud() const { return Get<kCom2Baud>(); }
+  void SetCom2Baud(FieldArg<kCom2Baud> v) { Set<kCom2Baud>(v); }
+  auto Com2BaudInLogger() const { return Get<kCom2BaudInLogger>(); }
+  void SetCom2BaudInLogger(FieldArg<kCom2BaudInLogger> v) { Set<kCom2BaudInLogger>(v); }
 
   // Modem switching relay.
-  std::uint8_t RelayMode() const { return U8(station_layout::kRelayMode); }
-  void SetRelayMode(std::uint8_t v) { SetU8(station_layout::kRelayMode, v); }
-  std::uint8_t SwitchInterval() const { return U8(station_layout::kSwitchInterval); }
-  void SetSwitchInterval(std::uint8_t v) { SetU8(station_layout::kSwitchInterval, v); }
-  std::uint8_t SwitchOnHour() const { return U8(station_layout::kSwitchOnHour); }
-  void SetSwitchOnHour(std::uint8_t v) { SetU8(station_layout::kSwitchOnHour, v); }
-  std::uint8_t SwitchOnMinutes() const { return U8(station_layout::kSwitchOnMinutes); }
-  void SetSwitchOnMinutes(std::uint8_t v) { SetU8(station_layout::kSwitchOnMinutes, v); }
-  std::uint8_t RunOnMinutes() const { return U8(station_layout::kRunOnMinutes); }
-  void SetRunOnMinutes(std::uint8_t v) { SetU8(station_layout::kRunOnMinutes, v); }
+  auto RelayMode() const { return Get<kRelayMode>(); }
+  void SetRelayMode(FieldArg<kRelayMode> v) { Set<kRelayMode>(v); }
+  auto SwitchInterval() const { return Get<kSwitchInterval>(); }
+  void SetSwitchInterval(FieldArg<kSwitchInterval> v) { Set<kSwitchInterval>(v); }
+  auto SwitchOnHour() const { return Get<kSwitchOnHour>(); }
+  void SetSwitchOnHour(FieldArg<kSwitchOnHour> v) { Set<kSwitchOnHour>(v); }
+  auto SwitchOnMinutes() const { return Get<kSwitchOnMinutes>(); }
+  void SetSwitchOnMinutes(FieldArg<kSwitchOnMinutes> v) { Set<kSwitchOnMinutes>(v); }
+  auto RunOnMinutes() const { return Get<kRunOnMinutes>(); }
+  void SetRunOnMinutes(FieldArg<kRunOnMinutes> v) { Set<kRunOnMinutes>(v); }
 
   // Precipitation alarm.
-  std::uint8_t RainStartAlarm() const { return U8(station_layout::kRainStartAlarm); }
-  void SetRainStartAlarm(std::uint8_t v) { SetU8(station_layout::kRainStartAlarm, v); }
-  std::int16_t RainStartReset() const { return I16(station_layout::kRainStartReset); }
-  void SetRainStartReset(std::int16_t v) { SetI16(station_layout::kRainStartReset, v); }
-  std::uint8_t RainEndAlarm() const { return U8(station_layout::kRainEndAlarm); }
-  void SetRainEndAlarm(std::uint8_t v) { SetU8(station_layout::kRainEndAlarm, v); }
-  std::int16_t RainEndDelay() const { return I16(station_layout::kRainEndDelay); }
-  void SetRainEndDelay(std::int16_t v) { SetI16(station_layout::kRainEndDelay, v); }
-  std::uint8_t AmountAlarm1() const { return U8(station_layout::kAmountAlarm1); }
-  void SetAmountAlarm1(std::uint8_t v) { SetU8(station_layout::kAmountAlarm1, v); }
-  float Amount1() const { return F32(station_layout::kAmount1); }
-  void SetAmount1(float v) { SetF32(station_layout::kAmount1, v); }
-  std::int16_t Period1() const { return I16(station_layout::kPeriod1); }
-  void SetPeriod1(std::int16_t v) { SetI16(station_layout::kPeriod1, v); }
-  std::int16_t Reset1() const { return I16(station_layout::kReset1); }
-  void SetReset1(std::int16_t v) { SetI16(station_layout::kReset1, v); }
-  std::uint8_t AmountAlarm2() const { return U8(station_layout::kAmountAlarm2); }
-  void SetAmountAlarm2(std::uint8_t v) { SetU8(station_layout::kAmountAlarm2, v); }
-  float Amount2() const { return F32(station_layout::kAmount2); }
-  void SetAmount2(float v) { SetF32(station_layout::kAmount2, v); }
-  std::int16_t Period2() const { return I16(station_layout::kPeriod2); }
-  void SetPeriod2(std::int16_t v) { SetI16(station_layout::kPeriod2, v); }
-  std::int16_t Reset2() const { return I16(station_layout::kReset2); }
-  void SetReset2(std::int16_t v) { SetI16(station_layout::kReset2, v); }
-  std::uint8_t AlarmSystem() const { return U8(station_layout::kAlarmSystem); }
-  void SetAlarmSystem(std::uint8_t v) { SetU8(station_layout::kAlarmSystem, v); }
+  auto RainStartAlarm() const { return Get<kRainStartAlarm>(); }
+  void SetRainStartAlarm(FieldArg<kRainStartAlarm> v) { Set<kRainStartAlarm>(v); }
+  auto RainStartReset() const { return Get<kRainStartReset>(); }
+  void SetRainStartReset(FieldArg<kRainStartReset> v) { Set<kRainStartReset>(v); }
+  auto RainEndAlarm() const { return Get<kRainEndAlarm>(); }
+  void SetRainEndAlarm(FieldArg<kRainEndAlarm> v) { Set<kRainEndAlarm>(v); }
+  auto RainEndDelay() const { return Get<kRainEndDelay>(); }
+  void SetRainEndDelay(FieldArg<kRainEndDelay> v) { Set<kRainEndDelay>(v); }
+  auto AmountAlarm1() const { return Get<kAmountAlarm1>(); }
+  void SetAmountAlarm1(FieldArg<kAmountAlarm1> v) { Set<kAmountAlarm1>(v); }
+  auto Amount1() const { return Get<kAmount1>(); }
+  void SetAmount1(FieldArg<kAmount1> v) { Set<kAmount1>(v); }
+  auto Period1() const { return Get<kPeriod1>(); }
+  void SetPeriod1(FieldArg<kPeriod1> v) { Set<kPeriod1>(v); }
+  auto Reset1() const { return Get<kReset1>(); }
+  void SetReset1(FieldArg<kReset1> v) { Set<kReset1>(v); }
+  auto AmountAlarm2() const { return Get<kAmountAlarm2>(); }
+  void SetAmountAlarm2(FieldArg<kAmountAlarm2> v) { Set<kAmountAlarm2>(v); }
+  auto Amount2() const { return Get<kAmount2>(); }
+  void SetAmount2(FieldArg<kAmount2> v) { Set<kAmount2>(v); }
+  auto Period2() const { return Get<kPeriod2>(); }
+  void SetPeriod2(FieldArg<kPeriod2> v) { Set<kPeriod2>(v); }
+  auto Reset2() const { return Get<kReset2>(); }
+  void SetReset2(FieldArg<kReset2> v) { Set<kReset2>(v); }
+  auto AlarmSystem() const { return Get<kAlarmSystem>(); }
+  void SetAlarmSystem(FieldArg<kAlarmSystem> v) { Set<kAlarmSystem>(v); }
 
   // Logger state as last read, and flags.
-  std::string LoggerCode() const { return Text(station_layout::kLoggerCode, station_layout::kLoggerCodeWidth); }
-  void SetLoggerCode(std::string_view v) { SetText(station_layout::kLoggerCode, station_layout::kLoggerCodeWidth, v); }
-  std::uint8_t WriteProtected() const { return U8(station_layout::kWriteProtected); }
-  void SetWriteProtected(std::uint8_t v) { SetU8(station_layout::kWriteProtected, v); }
-  std::uint8_t SolarPlusCapable() const { return U8(station_layout::kSolarPlusCapable); }
-  void SetSolarPlusCapable(std::uint8_t v) { SetU8(station_layout::kSolarPlusCapable, v); }
-  std::uint8_t SolarPlus() const { return U8(station_layout::kSolarPlus); }
-  void SetSolarPlus(std::uint8_t v) { SetU8(station_layout::kSolarPlus, v); }
+  auto LoggerCode() const { return Get<kLoggerCode>(); }
+  void SetLoggerCode(FieldArg<kLoggerCode> v) { Set<kLoggerCode>(v); }
+  auto WriteProtected() const { return Get<kWriteProtected>(); }
+  void SetWriteProtected(FieldArg<kWriteProtected> v) { Set<kWriteProtected>(v); }
+  auto SolarPlusCapable() const { return Get<kSolarPlusCapable>(); }
+  void SetSolarPlusCapable(FieldArg<kSolarPlusCapable> v) { Set<kSolarPlusCapable>(v); }
+  auto SolarPlus() const { return Get<kSolarPlus>(); }
+  void SetSolarPlus(FieldArg<kSolarPlus> v) { Set<kSolarPlus>(v); }
 
   // Alarm modem.
-  std::uint8_t SwitchOnPause() const { return U8(station_layout::kSwitchOnPause); }
-  void SetSwitchOnPause(std::uint8_t v) { SetU8(station_layout::kSwitchOnPause, v); }
-  std::uint8_t AlarmMaxConnectTime() const { return U8(station_layout::kAlarmMaxConnectTime); }
-  void SetAlarmMaxConnectTime(std::uint8_t v) { SetU8(station_layout::kAlarmMaxConnectTime, v); }
-  std::uint8_t AlarmConnectPause() const { return U8(station_layout::kAlarmConnectPause); }
-  void SetAlarmConnectPause(std::uint8_t v) { SetU8(station_layout::kAlarmConnectPause, v); }
-  std::uint8_t AlarmMaxRedial() const { return U8(station_layout::kAlarmMaxRedial); }
-  void SetAlarmMaxRedial(std::uint8_t v) { SetU8(station_layout::kAlarmMaxRedial, v); }
-  std::uint8_t AlarmCommandPause() const { return U8(station_layout::kAlarmCommandPause); }
-  void SetAlarmCommandPause(std::uint8_t v) { SetU8(station_layout::kAlarmCommandPause, v); }
-  std::uint8_t AlarmDialPause() const { return U8(station_layout::kAlarmDialPause); }
-  void SetAlarmDialPause(std::uint8_t v) { SetU8(station_layout::kAlarmDialPause, v); }
-  std::string AlarmModemReset() const { return Text(station_layout::kAlarmModemReset, station_layout::kAlarmModemWidth); }
-  void SetAlarmModemReset(std::string_view v) { SetText(station_layout::kAlarmModemReset, station_layout::kAlarmModemWidth, v); }
+  auto SwitchOnPause() const { return Get<kSwitchOnPause>(); }
+  void SetSwitchOnPause(FieldArg<kSwitchOnPause> v) { Set<kSwitchOnPause>(v); }
+  auto AlarmMaxConnectTime() const { return Get<kAlarmMaxConnectTime>(); }
+  void SetAlarmMaxConnectTime(FieldArg<kAlarmMaxConnectTime> v) { Set<kAlarmMaxConnectTime>(v); }
+  auto AlarmConnectPause() const { return Get<kAlarmConnectPause>(); }
+  void SetAlarmConnectPause(FieldArg<kAlarmConnectPause> v) { Set<kAlarmConnectPause>(v); }
+  auto AlarmMaxRedial() const { return Get<kAlarmMaxRedial>(); }
+  void SetAlarmMaxRedial(FieldArg<kAlarmMaxRedial> v) { Set<kAlarmMaxRedial>(v); }
+  auto AlarmCommandPause() const { return Get<kAlarmCommandPause>(); }
+  void SetAlarmCommandPause(FieldArg<kAlarmCommandPause> v) { Set<kAlarmCommandPause>(v); }
+  auto AlarmDialPause() const { return Get<kAlarmDialPause>(); }
+  void SetAlarmDialPause(FieldArg<kAlarmDialPause> v) { Set<kAlarmDialPause>(v); }
+  auto AlarmModemReset() const { return Get<kAlarmModemReset>(); }
+  void SetAlarmModemReset(FieldArg<kAlarmModemReset> v) { Set<kAlarmModemReset>(v); }
   // Initialisation command n (1..3).
-  std::string AlarmModemInit(int n) const { return Text(AlarmModemInitAt(n), station_layout::kAlarmModemWidth); }
-  void SetAlarmModemInit(int n, std::string_view v) { SetText(AlarmModemInitAt(n), station_layout::kAlarmModemWidth, v); }
-  std::string AlarmDialCommand() const { return Text(station_layout::kAlarmDialCommand, station_layout::kAlarmModemWidth); }
-  void SetAlarmDialCommand(std::string_view v) { SetText(station_layout::kAlarmDialCommand, station_layout::kAlarmModemWidth, v); }
-  std::string AlarmPhone1() const { return Text(station_layout::kAlarmPhone1, station_layout::kAlarmPhoneWidth); }
-  void SetAlarmPhone1(std::string_view v) { SetText(station_layout::kAlarmPhone1, station_layout::kAlarmPhoneWidth, v); }
-  std::string AlarmPhone2() const { return Text(station_layout::kAlarmPhone2, station_layout::kAlarmPhoneWidth); }
-  void SetAlarmPhone2(std::string_view v) { SetText(station_layout::kAlarmPhone2, station_layout::kAlarmPhoneWidth, v); }
-  std::uint8_t LoggerTypeCode() const { return U8(station_layout::kLoggerTypeCode); }
-  void SetLoggerTypeCode(std::uint8_t v) { SetU8(station_layout::kLoggerTypeCode, v); }
-  std::uint8_t LoggerByte126() const { return U8(station_layout::kLoggerByte126); }
-  void SetLoggerByte126(std::uint8_t v) { SetU8(station_layout::kLoggerByte126, v); }
-  std::uint8_t LoggerByte127() const { return U8(station_layout::kLoggerByte127); }
-  void SetLoggerByte127(std::uint8_t v) { SetU8(station_layout::kLoggerByte127, v); }
+  auto AlarmModemInit(int n) const { return Get<kAlarmModemInit>(n); }
+  void SetAlarmModemInit(int n, FieldArg<kAlarmModemInit> v) { Set<kAlarmModemInit>(n, v); }
+  auto AlarmDialCommand() const { return Get<kAlarmDialCommand>(); }
+  void SetAlarmDialCommand(FieldArg<kAlarmDialCommand> v) { Set<kAlarmDialCommand>(v); }
+  auto AlarmPhone1() const { return Get<kAlarmPhone1>(); }
+  void SetAlarmPhone1(FieldArg<kAlarmPhone1> v) { Set<kAlarmPhone1>(v); }
+  auto AlarmPhone2() const { return Get<kAlarmPhone2>(); }
+  void SetAlarmPhone2(FieldArg<kAlarmPhone2> v) { Set<kAlarmPhone2>(v); }
+  auto LoggerTypeCode() const { return Get<kLoggerTypeCode>(); }
+  void SetLoggerTypeCode(FieldArg<kLoggerTypeCode> v) { Set<kLoggerTypeCode>(v); }
+  auto LoggerByte126() const { return Get<kLoggerByte126>(); }
+  void SetLoggerByte126(FieldArg<kLoggerByte126> v) { Set<kLoggerByte126>(v); }
+  auto LoggerByte127() const { return Get<kLoggerByte127>(); }
+  void SetLoggerByte127(FieldArg<kLoggerByte127> v) { Set<kLoggerByte127>(v); }
 
   // Physical channels 0..24.
-  std::string SensorName(int channel) const { return Text(ChannelAt(station_layout::kSensorName, station_layout::kSensorNameWidth, channel), station_layout::kSensorNameWidth); }
-  void SetSensorName(int channel, std::string_view v) { SetText(ChannelAt(station_layout::kSensorName, station_layout::kSensorNameWidth, channel), station_layout::kSensorNameWidth, v); }
-  std::string LcdName(int channel) const { return Text(ChannelAt(station_layout::kLcdName, station_layout::kLcdNameWidth, channel), station_layout::kLcdNameWidth); }
-  void SetLcdName(int channel, std::string_view v) { SetText(ChannelAt(station_layout::kLcdName, station_layout::kLcdNameWidth, channel), station_layout::kLcdNameWidth, v); }
-  std::uint8_t IntervalCode(int channel) const { return U8(ChannelAt(station_layout::kIntervalCode, 1, channel)); }
-  void SetIntervalCode(int channel, std::uint8_t v) { SetU8(ChannelAt(station_layout::kIntervalCode, 1, channel), v); }
-  std::uint8_t ExtraChannel(int channel) const { return U8(ChannelAt(station_layout::kExtraChannel, 1, channel)); }
-  void SetExtraChannel(int channel, std::uint8_t v) { SetU8(ChannelAt(station_layout::kExtraChannel, 1, channel), v); }
-  std::uint8_t WarmUp(int channel) const { return U8(ChannelAt(station_layout::kWarmUp, 1, channel)); }
-  void SetWarmUp(int channel, std::uint8_t v) { SetU8(ChannelAt(station_layout::kWarmUp, 1, channel), v); }
+  auto SensorName(int channel) const { return Get<kSensorName>(channel); }
+  void SetSensorName(int channel, FieldArg<kSensorName> v) { Set<kSensorName>(channel, v); }
+  auto LcdName(int channel) const { return Get<kLcdName>(channel); }
+  void SetLcdName(int channel, FieldArg<kLcdName> v) { Set<kLcdName>(channel, v); }
+  auto IntervalCode(int channel) const { return Get<kIntervalCode>(channel); }
+  void SetIntervalCode(int channel, FieldArg<kIntervalCode> v) { Set<kIntervalCode>(channel, v); }
+  auto ExtraChannel(int channel) const { return Get<kExtraChannel>(channel); }
+  void SetExtraChannel(int channel, FieldArg<kExtraChannel> v) { Set<kExtraChannel>(channel, v); }
+  auto WarmUp(int channel) const { return Get<kWarmUp>(channel); }
+  void SetWarmUp(int channel, FieldArg<kWarmUp> v) { Set<kWarmUp>(channel, v); }
   // Vector-mean partner of channel 1..24 as stored; VectorPartnerChannel reads values
   // above 24 as 0 (none), as the program uses them.
-  std::uint8_t VectorPartner(int channel) const { return U8(station_layout::kVectorPartner + ArrayPosition(channel, 1, 24)); }
-  void SetVectorPartner(int channel, std::uint8_t v) { SetU8(station_layout::kVectorPartner + ArrayPosition(channel, 1, 24), v); }
+  auto VectorPartner(int channel) const { return Get<kVectorPartner>(channel); }
+  void SetVectorPartner(int channel, FieldArg<kVectorPartner> v) { Set<kVectorPartner>(channel, v); }
   int VectorPartnerChannel(int channel) const;
 
   // Virtual channels, index 0..9 (channel 25 + index).
-  std::string VirtualName(int index) const { return Text(VirtualAt(station_layout::kVirtualName, station_layout::kVirtualNameWidth, index), station_layout::kVirtualNameWidth); }
-  void SetVirtualName(int index, std::string_view v) { SetText(VirtualAt(station_layout::kVirtualName, station_layout::kVirtualNameWidth, index), station_layout::kVirtualNameWidth, v); }
-  std::string VirtualDesignation(int index) const { return Text(VirtualAt(station_layout::kVirtualDesignation, station_layout::kVirtualDesignationWidth, index), station_layout::kVirtualDesignationWidth); }
-  void SetVirtualDesignation(int index, std::string_view v) { SetText(VirtualAt(station_layout::kVirtualDesignation, station_layout::kVirtualDesignationWidth, index), station_layout::kVirtualDesignationWidth, v); }
-  std::string VirtualShortName(int index) const { return Text(VirtualAt(station_layout::kVirtualShortName, station_layout::kVirtualShortNameWidth, index), station_layout::kVirtualShortNameWidth); }
-  void SetVirtualShortName(int index, std::string_view v) { SetText(VirtualAt(station_layout::kVirtualShortName, station_layout::kVirtualShortNameWidth, index), station_layout::kVirtualShortNameWidth, v); }
-  std::string VirtualUnit(int index) const { return Text(VirtualAt(station_layout::kVirtualUnit, station_layout::kVirtualUnitWidth, index), station_layout::kVirtualUnitWidth); }
-  void SetVirtualUnit(int index, std::string_view v) { SetText(VirtualAt(station_layout::kVirtualUnit, station_layout::kVirtualUnitWidth, index), station_layout::kVirtualUnitWidth, v); }
-  std::string VirtualPcTypeCode(int index) const { return Text(VirtualAt(station_layout::kVirtualPcTypeCode, 1, index), 1); }
-  void SetVirtualPcTypeCode(int index, std::string_view v) { SetText(VirtualAt(station_layout::kVirtualPcTypeCode, 1, index), 1, v); }
-  std::uint8_t VirtualDecimals(int index) const { return U8(VirtualAt(station_layout::kVirtualDecimals, 1, index)); }
-  void SetVirtualDecimals(int index, std::uint8_t v) { SetU8(VirtualAt(station_layout::kVirtualDecimals, 1, index), v); }
-  std::uint8_t VirtualProcessing(int index) const { return U8(VirtualAt(station_layout::kVirtualProcessing, 1, index)); }
-  void SetVirtualProcessing(int index, std::uint8_t v) { SetU8(VirtualAt(station_layout::kVirtualProcessing, 1, index), v); }
+  auto VirtualName(int index) const { return Get<kVirtualName>(index); }
+  void SetVirtualName(int index, FieldArg<kVirtualName> v) { Set<kVirtualName>(index, v); }
+  auto VirtualDesignation(int index) const { return Get<kVirtualDesignation>(index); }
+  void SetVirtualDesignation(int index, FieldArg<kVirtualDesignation> v) { Set<kVirtualDesignation>(index, v); }
+  auto VirtualShortName(int index) const { return Get<kVirtualShortName>(index); }
+  void SetVirtualShortName(int index, FieldArg<kVirtualShortName> v) { Set<kVirtualShortName>(index, v); }
+  auto VirtualUnit(int index) const { return Get<kVirtualUnit>(index); }
+  void SetVirtualUnit(int index, FieldArg<kVirtualUnit> v) { Set<kVirtualUnit>(index, v); }
+  auto VirtualPcTypeCode(int index) const { return Get<kVirtualPcTypeCode>(index); }
+  void SetVirtualPcTypeCode(int index, FieldArg<kVirtualPcTypeCode> v) { Set<kVirtualPcTypeCode>(index, v); }
+  auto VirtualDecimals(int index) const { return Get<kVirtualDecimals>(index); }
+  void SetVirtualDecimals(int index, FieldArg<kVirtualDecimals> v) { Set<kVirtualDecimals>(index, v); }
+  auto VirtualProcessing(int index) const { return Get<kVirtualProcessing>(index); }
+  void SetVirtualProcessing(int index, FieldArg<kVirtualProcessing> v) { Set<kVirtualProcessing>(index, v); }
   kelmos::VirtualFormula VirtualFormula(int index) const;
   void SetVirtualFormula(int index, const kelmos::VirtualFormula& formula);
 
-  std::uint8_t SingleValues() const { return U8(station_layout::kSingleValues); }
-  void SetSingleValues(std::uint8_t v) { SetU8(station_layout::kSingleValues, v); }
-  // Pyranometer sensitivities, entries 1..16 (1..8 = channels 1..8, 9..16 = channels 13..20).
-  float EmkTable(int entry) const { return F32(station_layout::kEmkTable + 4 * ArrayPosition(entry, 1, 16)); }
-  void SetEmkTable(int entry, float v) { SetF32(station_layout::kEmkTable + 4 * ArrayPosition(entry, 1, 16), v); }
-  std::int32_t EmkFlags(int entry) const { return I32(station_layout::kEmkFlags + 4 * ArrayPosition(entry, 1, 16)); }
-  void SetEmkFlags(int entry, std::int32_t v) { SetI32(station_layout::kEmkFlags + 4 * ArrayPosition(entry, 1, 16), v); }
+  auto SingleValues() const { return Get<kSingleValues>(); }
+  void SetSingleValues(FieldArg<kSingleValues> v) { Set<kSingleValues>(v); }
+  auto EmkTable(int entry) const { return Get<kEmkTable>(entry); }
+  void SetEmkTable(int entry, FieldArg<kEmkTable> v) { Set<kEmkTable>(entry, v); }
+  auto EmkFlags(int entry) const { return Get<kEmkFlags>(entry); }
+  void SetEmkFlags(int entry, FieldArg<kEmkFlags> v) { Set<kEmkFlags>(entry, v); }
 
   // TCP serial port server.
-  std::string HostName() const { return Text(station_layout::kHostName, station_layout::kHostNameWidth); }
-  void SetHostName(std::string_view v) { SetText(station_layout::kHostName, station_layout::kHostNameWidth, v); }
-  std::int32_t HostPort() const { return I32(station_layout::kHostPort); }
-  void SetHostPort(std::int32_t v) { SetI32(station_layout::kHostPort, v); }
-
- private:
-  static std::size_t AlarmModemInitAt(int n) {
-    return station_layout::kAlarmModemInit + station_layout::kAlarmModemWidth * ArrayPosition(n, 1, 3);
-  }
-  static std::size_t ChannelAt(std::size_t base, std::size_t width, int channel) {
-    return base + width * ArrayPosition(channel, 0, kPhysicalChannels);
-  }
-  static std::size_t VirtualAt(std::size_t base, std::size_t width, int index) {
-    return base + width * ArrayPosition(index, 0, kVirtualChannels);
-  }
+  auto HostName() const { return Get<kHostName>(); }
+  void SetHostName(FieldArg<kHostName> v) { Set<kHostName>(v); }
+  auto HostPort() const { return Get<kHostPort>(); }
+  void SetHostPort(FieldArg<kHostPort> v) { Set<kHostPort>(v); }
 };
+// A mistyped offset or width fails the build here: the fields follow each other in layout
+// order without gap or overlap and end at the record size.
+static_assert(FieldsTileRecord<StationRecord::kFields, StationRecord::kSize>());
 static_assert(StationRecord::kSize == 4374);
 static_assert(VirtualFormula::kSize == 155);
-static_assert(station_layout::kVirtualFormula + 10 * VirtualFormula::kSize == station_layout::kSingleValues);
 
 // Sets every field to its default and LastConfigTime to the clock's local time (whole
 // seconds). HostName, HostPort, ReservedLink and the reserved byte 134 keep their bytes.

@@ -43,7 +43,8 @@ std::string ConstantText(float value) {
 std::string_view VirtualRowCaption(int index) { return kCaptions.at(At(index)); }
 
 void CopyVirtualBlocks(const StationRecord& from, StationRecord& to) {
-  for (std::size_t at = station_layout::kVirtualName; at < station_layout::kSingleValues; ++at) {
+  // The virtual channel slots: names up to the last formula.
+  for (std::size_t at = StationRecord::kVirtualName.offset; at < StationRecord::kVirtualFormula.End(); ++at) {
     to.bytes[at] = from.bytes[at];
   }
 }

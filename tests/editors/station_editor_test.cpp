@@ -137,16 +137,17 @@ TEST_F(EditorTest, SaveStoresZeroBytesWhereNoPageShowsAField) {
   alpha.SetLoggerTypeCode(20);
   alpha.SetLoggerByte126(49);
   alpha.SetLoggerByte127(3);
-  alpha.bytes[station_layout::kReserved] = 0x55;
-  alpha.bytes[station_layout::kReservedLink] = 'X';
+  alpha.bytes[StationRecord::kReserved.offset] = 0x55;
+  alpha.bytes[StationRecord::kReservedLink.offset] = 'X';
   Store(alpha);
   OpenEditor("Alpha").Save();
   const auto saved = Stored("Alpha");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->TimeHandling(), 255);
-  using namespace station_layout;
-  for (std::size_t at : {kLoggerCode, kLoggerCode + 5, kLoggerTypeCode, kLoggerByte126, kLoggerByte127, kReserved,
-                         kReservedLink, kReservedLink + 63}) {
+  using S = StationRecord;
+  for (std::size_t at :
+       {S::kLoggerCode.offset, S::kLoggerCode.offset + 5, S::kLoggerTypeCode.offset, S::kLoggerByte126.offset,
+        S::kLoggerByte127.offset, S::kReserved.offset, S::kReservedLink.offset, S::kReservedLink.offset + 63}) {
     EXPECT_EQ(saved->bytes[at], 0) << at;
   }
   EXPECT_EQ(saved->SensorName(1), "Wind");

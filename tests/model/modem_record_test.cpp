@@ -44,5 +44,20 @@ TEST(ModemRecordFields, FieldsAtTheirOffsets) {
   EXPECT_THROW(m.InitStrings(6), std::out_of_range);
 }
 
+// Every field gets a value of its own; each getter reads back its own field's value.
+TEST(ModemRecordFields, EachGetterReadsItsOwnField) {
+  ModemRecord m;
+  m.SetName("T1");
+  m.SetDialPrefix("T2");
+  m.SetInitStrings(5, "T3");
+  m.SetCommandPause(100004);
+  m.SetDialPause(100005);
+  EXPECT_EQ(m.Name(), "T1");
+  EXPECT_EQ(m.DialPrefix(), "T2");
+  EXPECT_EQ(m.InitStrings(5), "T3");
+  EXPECT_EQ(m.CommandPause(), 100004);
+  EXPECT_EQ(m.DialPause(), 100005);
+}
+
 }  // namespace
 }  // namespace kelmos

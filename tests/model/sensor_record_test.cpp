@@ -60,6 +60,63 @@ TEST(SensorRecordFields, SettersWriteAtTheirOffsetsOnly) {
   }
 }
 
+// Every field gets a value of its own; each getter reads back its own field's value.
+TEST(SensorRecordFields, EachGetterReadsItsOwnField) {
+  SensorRecord s;
+  s.SetName("T1");
+  s.SetDesignation("T2");
+  s.SetShortName("T3");
+  s.SetUnit("T4");
+  s.SetPcTypeCode("F");
+  s.SetDecimals(6);
+  s.SetProcessing(7);
+  s.SetMmPerImpulse(8.5f);
+  s.SetChannelType(9);
+  s.SetMeasuringRange(10);
+  s.SetChannelBytes(3, 11);
+  s.SetSensorInterval(12);
+  s.SetScalingType(13);
+  s.SetSignalMin(14.5f);
+  s.SetSignalMax(15.5f);
+  s.SetValueMin(16.5f);
+  s.SetValueMax(17.5f);
+  s.SetScaleA(18.5f);
+  s.SetScaleB(19.5f);
+  s.SetLimitMin(20.5f);
+  s.SetLimitMax(21.5f);
+  s.SetBelowAction(22);
+  s.SetAboveAction(23);
+  s.SetSpecialFunction(24);
+  s.SetFactoryDefinition(100025);
+  s.SetDocumentFile("T26");
+  EXPECT_EQ(s.Name(), "T1");
+  EXPECT_EQ(s.Designation(), "T2");
+  EXPECT_EQ(s.ShortName(), "T3");
+  EXPECT_EQ(s.Unit(), "T4");
+  EXPECT_EQ(s.PcTypeCode(), "F");
+  EXPECT_EQ(s.Decimals(), 6);
+  EXPECT_EQ(s.Processing(), 7);
+  EXPECT_FLOAT_EQ(s.MmPerImpulse(), 8.5f);
+  EXPECT_EQ(s.ChannelType(), 9);
+  EXPECT_EQ(s.MeasuringRange(), 10);
+  EXPECT_EQ(s.ChannelBytes(3), 11);
+  EXPECT_EQ(s.SensorInterval(), 12);
+  EXPECT_EQ(s.ScalingType(), 13);
+  EXPECT_FLOAT_EQ(s.SignalMin(), 14.5f);
+  EXPECT_FLOAT_EQ(s.SignalMax(), 15.5f);
+  EXPECT_FLOAT_EQ(s.ValueMin(), 16.5f);
+  EXPECT_FLOAT_EQ(s.ValueMax(), 17.5f);
+  EXPECT_FLOAT_EQ(s.ScaleA(), 18.5f);
+  EXPECT_FLOAT_EQ(s.ScaleB(), 19.5f);
+  EXPECT_FLOAT_EQ(s.LimitMin(), 20.5f);
+  EXPECT_FLOAT_EQ(s.LimitMax(), 21.5f);
+  EXPECT_EQ(s.BelowAction(), 22);
+  EXPECT_EQ(s.AboveAction(), 23);
+  EXPECT_EQ(s.SpecialFunction(), 24);
+  EXPECT_EQ(s.FactoryDefinition(), 100025);
+  EXPECT_EQ(s.DocumentFile(), "T26");
+}
+
 TEST(SensorScale, DerivedFromSignalAndValueRange) {
   struct Case {
     float signalMin, signalMax, valueMin, valueMax;

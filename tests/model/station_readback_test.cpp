@@ -24,8 +24,9 @@ TEST(NormaliseAsShown, FieldsNoPageShowsAndChannelZero) {
   NormaliseAsShown(s);
 
   EXPECT_EQ(s.TimeHandling(), 255);
-  for (std::size_t at : {station_layout::kLoggerCode, station_layout::kLoggerCode + 5, station_layout::kLoggerTypeCode,
-                         station_layout::kLoggerByte126, station_layout::kLoggerByte127, station_layout::kReserved}) {
+  using S = StationRecord;
+  for (std::size_t at : {S::kLoggerCode.offset, S::kLoggerCode.offset + 5, S::kLoggerTypeCode.offset,
+                         S::kLoggerByte126.offset, S::kLoggerByte127.offset, S::kReserved.offset}) {
     EXPECT_EQ(s.bytes.at(at), 0) << at;
   }
   EXPECT_EQ(s.SolarPlus(), 0);
