@@ -43,9 +43,9 @@ Bytes ReplyFrame(ByteView data, bool padded) {
 class ReplyingSocket final : public kelmos::TcpSocket {
  public:
   explicit ReplyingSocket(Bytes frame) : frame_(std::move(frame)) {}
-  bool Send(const std::uint8_t*, std::size_t, int, std::string&) override {
+  int SendSome(const std::uint8_t*, std::size_t count, int, std::string&) override {
     pending_ = frame_;
-    return true;
+    return static_cast<int>(count);
   }
   kelmos::TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int) override {
     if (pending_.empty()) return {kelmos::TcpReceiveResult::Kind::Closed, 0, {}};
@@ -60,11 +60,22 @@ class ReplyingSocket final : public kelmos::TcpSocket {
   Bytes pending_;
 };
 
+// Connects at once.
+class ReadyAttempt final : public kelmos::TcpConnectAttempt {
+ public:
+  explicit ReadyAttempt(Bytes frame) : socket_(std::make_unique<ReplyingSocket>(std::move(frame))) {}
+  State Poll(int) override { return State::Connected; }
+  std::unique_ptr<kelmos::TcpSocket> TakeSocket() override { return std::move(socket_); }
+
+ private:
+  std::unique_ptr<kelmos::TcpSocket> socket_;
+};
+
 class ReplyingConnector final : public kelmos::TcpConnector {
  public:
   explicit ReplyingConnector(Bytes frame) : frame_(std::move(frame)) {}
-  std::unique_ptr<kelmos::TcpSocket> Connect(const std::string&, int, int) override {
-    return std::make_unique<ReplyingSocket>(frame_);
+  std::unique_ptr<kelmos::TcpConnectAttempt> StartConnect(const std::string&, int) override {
+    return std::make_unique<ReadyAttempt>(frame_);
   }
 
  private:

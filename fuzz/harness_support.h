@@ -33,7 +33,7 @@ class NoSerialOpener final : public SerialOpener {
 
 class NoTcpConnector final : public TcpConnector {
  public:
-  std::unique_ptr<TcpSocket> Connect(const std::string&, int, int) override { return nullptr; }
+  std::unique_ptr<TcpConnectAttempt> StartConnect(const std::string&, int) override { return nullptr; }
 };
 
 // Real time, a front end that answers every question No, and a debug output that drops
