@@ -603,6 +603,8 @@ bool StationEditor::CopyOk() {
   } else {
     TDS_Station(c_.store, kOpInsert, copy.bytes, KeyOf(copy), status);
   }
+  // The copy becomes the current station; until here (a No, an empty name) it stays as it was.
+  c_.current.station = copy;
   listFilling = true;
   ReloadStationList(target);
   listFilling = false;

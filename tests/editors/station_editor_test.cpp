@@ -245,6 +245,8 @@ TEST_F(EditorTest, CopyProposesAShortenedNameAndNeverCopiesTheProtection) {
   EXPECT_EQ(copy->WriteProtected(), 0);
   EXPECT_EQ(copy->SensorName(1), "Wind");
   EXPECT_EQ(e.ListText(), "Beta");
+  EXPECT_EQ(TrimBlanks(definitions.station.Name()), "Beta");  // the copy is the current station
+  EXPECT_EQ(definitions.station.WriteProtected(), 0);
 }
 
 TEST_F(EditorTest, CopyOntoAnExistingNameAsksFirst) {
@@ -259,6 +261,7 @@ TEST_F(EditorTest, CopyOntoAnExistingNameAsksFirst) {
   EXPECT_FALSE(e.CopyOk());
   EXPECT_TRUE(e.copyDialog);
   EXPECT_EQ(Writes(), 0);
+  EXPECT_EQ(TrimBlanks(definitions.station.Name()), "Alpha");  // No leaves everything unchanged
   EXPECT_EQ(t.ui.messages.back().text, "Wollen Sie den vorhandenen Datensatz überschreiben?\r\n");
   t.ui.answers = {MsgAnswer::Yes};
   EXPECT_TRUE(e.CopyOk());
