@@ -3,8 +3,10 @@
 # a private D-Bus session, the at-spi bus, a virtual X server and the desktop program in a
 # throw-away data directory (a stored language choice and the sample station DEMO-LOGGER).
 # scripts/accessibility_tree.py opens the station window through its menu item, walks every
-# tab page and prints each focusable control's role and accessible name; controls without
-# a name, or named only by a value, are problems (exit 1).
+# tab page and prints each focusable control's role and accessible name; then it sets the
+# operating mode to the fourth entry by the keyboard (the mode that shows the alarm page) and
+# walks the pages again. Controls without a name, or named only by a value, are problems
+# (exit 1).
 #
 # Usage: scripts/accessibility-check.sh [DEUTSCH|ENGLISH ...]   (default: DEUTSCH ENGLISH)
 #   BUILD_DIR  the build directory (default build/release)
@@ -20,8 +22,8 @@ if [[ ${1:-} == --inside ]]; then
   # Inside the private D-Bus session and the X server: one language.
   language=$2
   case $language in
-    DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren" ;;
-    ENGLISH) menu="KELMOS configuration"; title="Configure station" ;;
+    DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren"; mode="Betriebsart" ;;
+    ENGLISH) menu="KELMOS configuration"; title="Configure station"; mode="Operating mode" ;;
     *) echo "accessibility-check: unknown language $language" >&2; exit 2 ;;
   esac
   pids=()
@@ -46,7 +48,8 @@ if [[ ${1:-} == --inside ]]; then
   pids+=($!)
   status=0
   # Debian's Python: python3-pyatspi is installed for it.
-  /usr/bin/python3 ${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"} --app kelmos-commander --menu "$menu" --window "$title" ||
+  /usr/bin/python3 ${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"} --app kelmos-commander --menu "$menu" --window "$title" \
+    --mode-list "$mode" --mode-position 3 ||
     status=$?
   if [[ $status -eq 2 ]]; then
     echo "accessibility-check: output of the program:" >&2

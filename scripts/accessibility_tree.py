@@ -4,11 +4,13 @@
 The program must already run with accessibility on. The walker finds it on the bus, opens
 the station window by doing the action of the menu item (the caption given with --menu),
 switches through every tab page of the window, and prints for every focusable control its
-role and accessible name. Controls whose name is empty or only a value ("---", a number,
+role and accessible name. With --mode-list it then picks an entry of that list by the
+keyboard (focus, Home, Down) and walks the pages again. Controls whose name is empty or only a value ("---", a number,
 the control's own value) are listed as problems; the exit code is then 1.
 
 Usage: accessibility_tree.py --app kelmos-commander --menu "KELMOS Konfiguration"
                              --window "Station konfigurieren" [--timeout 60]
+                             [--mode-list Betriebsart --mode-position 3]
 Exit codes: 0 no problems, 1 problems, 2 the window could not be reached.
 """
 
@@ -192,6 +194,13 @@ def select_tab(tab_list, tabs, index):
     return None
 
 
+def hands_focus_on(node):
+    """A tab widget is focusable only in name: it passes the focus to its tab list (Qt's
+    focus proxy), so a screen reader never lands on it."""
+    return node.get_role() in (Atspi.Role.FILLER, Atspi.Role.PANEL) and any(
+        c.get_role() == Atspi.Role.PAGE_TAB_LIST for c in children(node))
+
+
 def collect(node, skip, out, depth=0):
     """Controls of the node's subtree that are focusable and showing, without the subtree
     skip (the stack of tab pages when the window around them is walked)."""
@@ -199,7 +208,7 @@ def collect(node, skip, out, depth=0):
         return
     if depth > 0 and not has_state(node, Atspi.StateType.SHOWING):
         return
-    if has_state(node, Atspi.StateType.FOCUSABLE):
+    if has_state(node, Atspi.StateType.FOCUSABLE) and not hands_focus_on(node):
         out.append(node)
     if node.get_role() in LEAF_ROLES:
         return
@@ -218,8 +227,30 @@ def problem_of(node, name, value):
     return None
 
 
-def report(heading, controls, problems):
+def group_of(node):
+    """The nearest named group around the control (a screen reader says it on entering)."""
+    try:
+        current = node.get_parent()
+        while current is not None:
+            if current.get_role() in (Atspi.Role.PANEL, Atspi.Role.PAGE_TAB, Atspi.Role.DIALOG) and name_of(current):
+                return name_of(current)
+            current = current.get_parent()
+    except GLib.Error:
+        pass
+    return ""
+
+
+def report(heading, controls, problems, notes):
     print("== %s: %d controls" % (heading, len(controls)))
+    named = {}
+    for node in controls:
+        if node.get_role() == Atspi.Role.PAGE_TAB_LIST:
+            continue  # a tab list says the name of its current tab
+        key = (group_of(node), name_of(node))
+        named[key] = named.get(key, 0) + 1
+    for (group, name), count in sorted(named.items()):
+        if count > 1 and name:
+            notes.append('%s: %d controls named "%s" in the group "%s"' % (heading, count, name, group))
     for node in controls:
         name = name_of(node)
         value = value_of(node)
@@ -234,12 +265,51 @@ def report(heading, controls, problems):
         print(line + flags)
 
 
+def walk_pages(tab_list, tabs, pages, suffix, problems, notes, counts):
+    for index, tab in enumerate(tabs):
+        caption = name_of(tab)
+        how = select_tab(tab_list, tabs, index) if index < len(pages) else None
+        shown = how and wait_for("the page '%s' shown" % caption,
+                                 lambda: pages[index] if has_state(pages[index], Atspi.StateType.SHOWING) else None,
+                                 10)
+        if shown is None or how is None:
+            print("== page %d \"%s\": could not be shown" % (index + 1, caption))
+            problems.append((caption, "page-tab", caption, "", "page could not be shown"))
+            continue
+        time.sleep(0.3)
+        controls = []
+        collect(pages[index], None, controls)
+        report("page %d \"%s\"%s (shown by %s)" % (index + 1, caption, suffix, how), controls, problems, notes)
+        counts.append((caption + suffix, len(controls)))
+
+
+KEY_HOME = 0xFF50
+KEY_DOWN = 0xFF54
+
+
+def choose_by_keys(node, position):
+    """Picks an entry of a closed selection list as a keyboard user does: focus, Home, Down."""
+    try:
+        if not node.get_component_iface().grab_focus():
+            return False
+        time.sleep(0.3)
+        for key in [KEY_HOME] + [KEY_DOWN] * position:
+            Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+            time.sleep(0.3)
+    except GLib.Error as error:
+        log("accessibility-check: keyboard: %s" % error.message)
+        return False
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--app", default="kelmos-commander")
     parser.add_argument("--menu", action="append", required=True, help="caption of the menu item (repeatable)")
     parser.add_argument("--window", action="append", required=True, help="title of the window (repeatable)")
     parser.add_argument("--timeout", type=int, default=60)
+    parser.add_argument("--mode-list", help="a list to set afterwards (name), then walk the pages again")
+    parser.add_argument("--mode-position", type=int, default=0, help="the entry to set it to (0 = first)")
     args = parser.parse_args()
 
     Atspi.set_timeout(2000, 30000)
@@ -265,30 +335,30 @@ def main():
     tabs = [t for t in children(tab_list) if t.get_role() == Atspi.Role.PAGE_TAB]
 
     problems = []
+    notes = []
     counts = []
     around = []
     collect(window, stack, around)
-    report("window (name line, buttons, tabs)", around, problems)
+    report("window (name line, buttons, tabs)", around, problems, notes)
     counts.append(("window", len(around)))
+    walk_pages(tab_list, tabs, pages, "", problems, notes, counts)
 
-    for index, tab in enumerate(tabs):
-        caption = name_of(tab)
-        how = select_tab(tab_list, tabs, index) if index < len(pages) else None
-        shown = how and wait_for("the page '%s' shown" % caption,
-                                 lambda: pages[index] if has_state(pages[index], Atspi.StateType.SHOWING) else None,
-                                 10)
-        if shown is None or how is None:
-            print("== page %d \"%s\": could not be shown" % (index + 1, caption))
-            problems.append((caption, "page-tab", caption, "", "page could not be shown"))
-            continue
-        time.sleep(0.3)
-        controls = []
-        collect(pages[index], None, controls)
-        report("page %d \"%s\" (shown by %s)" % (index + 1, caption, how), controls, problems)
-        counts.append((caption, len(controls)))
+    if args.mode_list:
+        # Pages hidden in the sample station's mode (the alarm page): another mode shows them.
+        mode_list = find(window, lambda n: n.get_role() == Atspi.Role.COMBO_BOX and name_of(n) == args.mode_list)
+        if mode_list is None or not choose_by_keys(mode_list, args.mode_position):
+            log("accessibility-check: the list '%s' could not be set" % args.mode_list)
+            problems.append(("window", "combo box", args.mode_list, "", "could not be set by the keyboard"))
+        else:
+            print()
+            print('-- "%s" set to entry %d by the keyboard' % (args.mode_list, args.mode_position + 1))
+            walk_pages(tab_list, tabs, pages, ", entry %d of \"%s\"" % (args.mode_position + 1, args.mode_list),
+                       problems, notes, counts)
 
     print()
     print("summary: " + ", ".join("%s %d" % c for c in counts) + "; total %d" % sum(c for _, c in counts))
+    for note in notes:
+        print("note (not a problem by itself): " + note)
     if problems:
         print("problems: %d" % len(problems))
         for page, role, name, value, problem in problems:
