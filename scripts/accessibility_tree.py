@@ -201,19 +201,23 @@ def hands_focus_on(node):
         c.get_role() == Atspi.Role.PAGE_TAB_LIST for c in children(node))
 
 
-def collect(node, skip, out, depth=0):
+def collect(node, skip, out, hidden=None, depth=0, shown=True):
     """Controls of the node's subtree that are focusable and showing, without the subtree
-    skip (the stack of tab pages when the window around them is walked)."""
+    skip (the stack of tab pages when the window around them is walked). With a list for
+    hidden, the focusable controls that are hidden now (shown in another state of the
+    window: a Details button, the closed lock) are collected there."""
     if depth > 40 or node == skip:
         return
-    if depth > 0 and not has_state(node, Atspi.StateType.SHOWING):
-        return
+    if depth > 0 and shown and not has_state(node, Atspi.StateType.SHOWING):
+        if hidden is None:
+            return
+        shown = False
     if has_state(node, Atspi.StateType.FOCUSABLE) and not hands_focus_on(node):
-        out.append(node)
+        (out if shown else hidden).append(node)
     if node.get_role() in LEAF_ROLES:
         return
     for child in children(node):
-        collect(child, skip, out, depth + 1)
+        collect(child, skip, out, hidden, depth + 1, shown)
 
 
 def problem_of(node, name, value):
@@ -221,6 +225,8 @@ def problem_of(node, name, value):
         return "no name"
     if VALUE_ONLY.match(name):
         return "name is only a value"
+    if name.rstrip().endswith(":") or "  " in name.strip():
+        return "name not as spoken (a trailing colon or doubled blanks)"
     if value and name.strip() == value.strip() and node.get_role() not in (
             Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX, Atspi.Role.RADIO_BUTTON):
         return "name is the control's value"
@@ -278,9 +284,12 @@ def walk_pages(tab_list, tabs, pages, suffix, problems, notes, counts):
             continue
         time.sleep(0.3)
         controls = []
-        collect(pages[index], None, controls)
+        hidden = []
+        collect(pages[index], None, controls, hidden)
         report("page %d \"%s\"%s (shown by %s)" % (index + 1, caption, suffix, how), controls, problems, notes)
+        report("page %d \"%s\"%s, hidden now" % (index + 1, caption, suffix), hidden, problems, notes)
         counts.append((caption + suffix, len(controls)))
+        counts.append((caption + suffix + " hidden", len(hidden)))
 
 
 KEY_HOME = 0xFF50
@@ -338,9 +347,12 @@ def main():
     notes = []
     counts = []
     around = []
-    collect(window, stack, around)
+    around_hidden = []
+    collect(window, stack, around, around_hidden)
     report("window (name line, buttons, tabs)", around, problems, notes)
+    report("window, hidden now", around_hidden, problems, notes)
     counts.append(("window", len(around)))
+    counts.append(("window hidden", len(around_hidden)))
     walk_pages(tab_list, tabs, pages, "", problems, notes, counts)
 
     if args.mode_list:

@@ -109,6 +109,7 @@ ChannelPageWidget::ChannelPageWidget(StationCommands& commands, QWidget* parent)
   }
   singleValues_ = new QCheckBox(FormCaption(commands_.language(), kSection, "chkRegen", "Einzelwerte"), inner);
   singleValues_->setObjectName(QStringLiteral("chkRegen"));
+  NameByCaption(singleValues_);
   grid->addWidget(singleValues_, kFirstRow, kIntervalColumn, 1, 3);
   BuildLegend(grid);
   area->setWidget(inner);

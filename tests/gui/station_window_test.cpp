@@ -437,6 +437,8 @@ class StationWindowTest : public QObject {
         {"imgLockOpen", "Schreibschutz setzen"}, {"imgLockClosed", "Schreibschutz entfernen"},
         {"chkRainEnd", "Alarm bei Niederschlagsende Aktiv"},
         {"chkAmountAlarm2", "Alarm bei Niederschlagsmengenüberschreitung 2 Aktiv"},
+        // check boxes say their caption without its colon and doubled blanks
+        {"chkExtremes", "Extremwertspeicherung"}, {"chkAlarmSystem", "Alarm-System aktiv"},
     };
     for (const auto& c : cases) {
       auto* control = s.Find<QWidget>(c.control);
@@ -468,6 +470,7 @@ class StationWindowTest : public QObject {
     QCOMPARE(s.Find<QPushButton>("cmdClose")->text(), QStringLiteral("Close"));
     QCOMPARE(s.Find<QLineEdit>("txtStationNumber")->accessibleName(), QStringLiteral("Station number"));
     QCOMPARE(s.Find<QCheckBox>("chkAlarmSystem")->text(), QStringLiteral("Alarm system active"));
+    QCOMPARE(s.Find<QCheckBox>("chkExtremes")->accessibleName(), QStringLiteral("Store extreme values"));
   }
 };
 
