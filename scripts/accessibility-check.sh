@@ -11,7 +11,7 @@
 # Usage: scripts/accessibility-check.sh [DEUTSCH|ENGLISH ...]   (default: DEUTSCH ENGLISH)
 #   BUILD_DIR  the build directory (default build/release)
 # A manual check: it needs python3-pyatspi, xvfb, xauth and at-spi2-core and installs the
-# missing ones with apt-get (as root, else with sudo). Not part of the automatic tests.
+# missing ones with apt-get (as root, else with sudo). The automatic tests do not run it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
