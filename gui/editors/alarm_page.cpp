@@ -62,6 +62,7 @@ AlarmPage::AlarmPage(StationCommands& commands, QWidget* parent) : StationPage(p
   content_ = new QWidget(this);
   alarmSystem_ = new QCheckBox(texts.Text("Check1", "Alarm-System  aktiv"), content_);
   alarmSystem_->setObjectName(QStringLiteral("chkAlarmSystem"));
+  NameByCaption(alarmSystem_);
 
   auto* alarms = new QVBoxLayout;
   alarms->addWidget(alarmSystem_);

@@ -97,6 +97,9 @@ ChannelPageWidget::ChannelPageWidget(StationCommands& commands, QWidget* parent)
   auto* area = new QScrollArea(this);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
+  // The area takes the focus (the arrow keys scroll it): a screen reader names it by the page.
+  area->setObjectName(QStringLiteral("scrChannels"));
+  area->setAccessibleName(SpokenText(FormCaption(commands_.language(), "MLSTATION", "Tab_2", "Messkanäle")));
   auto* inner = new QWidget(area);
   auto* grid = new QGridLayout(inner);
   BuildHeader(grid);
@@ -106,6 +109,7 @@ ChannelPageWidget::ChannelPageWidget(StationCommands& commands, QWidget* parent)
   }
   singleValues_ = new QCheckBox(FormCaption(commands_.language(), kSection, "chkRegen", "Einzelwerte"), inner);
   singleValues_->setObjectName(QStringLiteral("chkRegen"));
+  NameByCaption(singleValues_);
   grid->addWidget(singleValues_, kFirstRow, kIntervalColumn, 1, 3);
   BuildLegend(grid);
   area->setWidget(inner);

@@ -61,6 +61,7 @@ QComboBox* PageGrid::List(std::string_view key, std::string_view german, const c
 QCheckBox* PageGrid::Check(std::string_view key, std::string_view german, const char* objectName) {
   auto* box = new QCheckBox(texts_.Text(key, german), parent_);
   box->setObjectName(QString::fromLatin1(objectName));
+  NameByCaption(box);
   grid_->addWidget(box, row_, 0, 1, 2);
   ++row_;
   return box;

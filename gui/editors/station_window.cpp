@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +100,7 @@ StationEditorWindow::StationEditorWindow(QWidget* parent, const kelmos::Runtime&
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     tabs->addTab(pages_[i], FormCaption(app.language, kSection, captions[i].first, captions[i].second));
   }
+  alarmPageName_ = SpokenText(tabs->tabText(kAlarmPage));
   Connect();
   InstallContextHelp(this, app_);
   app_.HelpContext = kStationHelpContext;
@@ -242,7 +244,10 @@ void StationEditorWindow::ReadPages() {
 void StationEditorWindow::ShowPages() {
   ShowNameLine();
   for (StationPage* page : pages_) page->ShowForm();
-  tabs_->setTabText(kAlarmPage, ToQString(editor_->form.alarm.caption));
+  const QString alarmCaption = ToQString(editor_->form.alarm.caption);
+  tabs_->setTabText(kAlarmPage, alarmCaption);
+  // The hidden page's tab shows " --- "; a screen reader names it by the page it stands for.
+  tabs_->tabBar()->setAccessibleTabName(kAlarmPage, SpokenText(alarmCaption) == alarmPageName_ ? QString() : alarmPageName_);
   ShowProtection();
   ShowFrame();
   switch (editor_->focus) {

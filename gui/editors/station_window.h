@@ -75,6 +75,7 @@ class StationEditorWindow final : public QDialog, public StationCommands {
   QLabel* saving_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QTabWidget* tabs_ = nullptr;
+  QString alarmPageName_;  // what a screen reader says for the alarm page's tab
   std::array<StationPage*, 5> pages_{};
   struct Buttons {
     QPushButton* close = nullptr;

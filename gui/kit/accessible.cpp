@@ -1,5 +1,6 @@
 #include "kit/accessible.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
@@ -57,6 +58,11 @@ void NameByLabel(QLabel* label, QWidget* field) {
   label->setBuddy(field);
   NameLists();
   field->setAccessibleName(SpokenText(label->text()));
+}
+
+void NameByCaption(QAbstractButton* button) {
+  NameLists();
+  button->setAccessibleName(SpokenText(button->text()));
 }
 
 void NameControl(QWidget* control, const QString& spokenName) {

@@ -19,6 +19,10 @@ void NameByLabel(QLabel* label, QWidget* field);
 // A selection list named by either function says that name and its chosen entry as its
 // value.
 
+// A check box or button says its own caption as spoken (a trailing colon and doubled blanks
+// of the caption are not read out).
+void NameByCaption(QAbstractButton* button);
+
 // A control without a caption of its own (a lock icon, ">>>", a Details button, a cell of a
 // grid) gets the name of what it does.
 void NameControl(QWidget* control, const QString& spokenName);

@@ -424,6 +424,7 @@ class ChannelPagesTest : public QObject {
         {"cmdDetails_15", "Details zu II A 3 öffnen"},
         {"cmdVirtual_0", "Virtueller Kanal 1 bearbeiten"},
         {"cmdVirtual_9", "Virtueller Kanal 10 bearbeiten"},
+        {"scrChannels", "Messkanäle"},  // the scrolled grid takes the focus too
     };
     for (const auto& c : cases) {
       auto* control = f.Find<QWidget>(QString::fromLatin1(c.object));
@@ -436,7 +437,8 @@ class ChannelPagesTest : public QObject {
     PagesFixture f({}, Station(2));
     f.env.UseLanguage(
         "[TMMESSEN]\nLabel17=M1\nLabel18=M2\nspkSensor=Sensor\nspkName=Display name\nspkDetails=Open details of %1\n"
-        "[MLVIRTUELL]\nspkName=Virtual channel %1\nspkEdit=Edit virtual channel %1\n");
+        "[MLVIRTUELL]\nspkName=Virtual channel %1\nspkEdit=Edit virtual channel %1\n"
+        "[MLSTATION]\nTab_2=Measuring channels\n");
     TestCommands commands(*f.editor, f.env.app.language);
     QWidget window;
     NewChannelPage(commands, &window);
@@ -447,7 +449,8 @@ class ChannelPagesTest : public QObject {
     } cases[] = {{"cboSensor_13", "M2 A 1 Sensor"},
                  {"txtName_1", "M1 A 1 Display name"},
                  {"cmdDetails_9", "Open details of M1 D 1"},
-                 {"cmdVirtual_4", "Edit virtual channel 5"}};
+                 {"cmdVirtual_4", "Edit virtual channel 5"},
+                 {"scrChannels", "Measuring channels"}};
     for (const auto& c : cases) {
       auto* control = window.findChild<QWidget*>(QString::fromLatin1(c.object));
       QVERIFY2(control != nullptr, c.object);

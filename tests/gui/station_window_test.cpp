@@ -1,12 +1,14 @@
 // MLSTATION driven through its widgets: creating, reloading, copying, erasing and write
 // protecting stations, the operating-mode rule, the alarm amount's read-back, and the
 // captions and accessible names of the window.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -23,6 +25,13 @@ using namespace kelmos;
 using namespace kelmos::gui;
 
 namespace {
+
+// What a screen reader says for a tab of the window.
+QString SpokenTabName(QTabWidget* tabs, int index) {
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+  QAccessibleInterface* tab = bar != nullptr ? bar->child(index) : nullptr;
+  return tab != nullptr ? tab->text(QAccessible::Name) : QString();
+}
 
 // The test's session: a store in memory, the vocabulary, and the window on it.
 struct Session {
@@ -317,11 +326,13 @@ class StationWindowTest : public QObject {
     auto* alarmSystem = s.Find<QCheckBox>("chkAlarmSystem");
     QCOMPARE(modes->count(), 5);  // a KELMOS 100 offers all five
     QCOMPARE(tabs->tabText(4), QStringLiteral(" --- "));
+    QCOMPARE(SpokenTabName(tabs, 4), QStringLiteral("Niederschlagsalarm"));  // not " --- "
     QVERIFY(!alarmSystem->isVisibleTo(tabs->widget(4)));
 
     QTest::keyClick(modes, Qt::Key_Down);
     QCOMPARE(modes->currentIndex(), 3);
     QCOMPARE(tabs->tabText(4), QStringLiteral("Niederschlagsalarm"));
+    QCOMPARE(SpokenTabName(tabs, 4), QStringLiteral("Niederschlagsalarm"));
     QVERIFY(alarmSystem->isVisibleTo(tabs->widget(4)));
     QCOMPARE(s.Find<QComboBox>("cbMeanInterval")->currentText(), QStringLiteral("1 min"));
     QVERIFY(!s.Find<QComboBox>("cbMeanInterval")->isEnabled());
@@ -349,6 +360,7 @@ class StationWindowTest : public QObject {
     // Another mode hides the page again and switches the alarm system off.
     QTest::keyClick(modes, Qt::Key_Up);
     QCOMPARE(tabs->tabText(4), QStringLiteral(" --- "));
+    QCOMPARE(SpokenTabName(tabs, 4), QStringLiteral("Niederschlagsalarm"));
     QVERIFY(!alarmSystem->isVisibleTo(tabs->widget(4)));
     QVERIFY(!alarmSystem->isChecked());
     QVERIFY(s.Find<QComboBox>("cbMeanInterval")->isEnabled());
@@ -425,6 +437,8 @@ class StationWindowTest : public QObject {
         {"imgLockOpen", "Schreibschutz setzen"}, {"imgLockClosed", "Schreibschutz entfernen"},
         {"chkRainEnd", "Alarm bei Niederschlagsende Aktiv"},
         {"chkAmountAlarm2", "Alarm bei Niederschlagsmengenüberschreitung 2 Aktiv"},
+        // check boxes say their caption without its colon and doubled blanks
+        {"chkExtremes", "Extremwertspeicherung"}, {"chkAlarmSystem", "Alarm-System aktiv"},
     };
     for (const auto& c : cases) {
       auto* control = s.Find<QWidget>(c.control);
@@ -450,11 +464,13 @@ class StationWindowTest : public QObject {
     QStringList captions;
     for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
     QCOMPARE(captions, expected);
+    QCOMPARE(SpokenTabName(tabs, 4), QStringLiteral("Precipitation alarm"));
     QCOMPARE(s.Find<QPushButton>("cmdRequest_CFG")->text(), QStringLiteral("Get CFG"));
     QCOMPARE(s.Find<QPushButton>("cmdSend_CFG")->text(), QStringLiteral("Send CFG"));
     QCOMPARE(s.Find<QPushButton>("cmdClose")->text(), QStringLiteral("Close"));
     QCOMPARE(s.Find<QLineEdit>("txtStationNumber")->accessibleName(), QStringLiteral("Station number"));
     QCOMPARE(s.Find<QCheckBox>("chkAlarmSystem")->text(), QStringLiteral("Alarm system active"));
+    QCOMPARE(s.Find<QCheckBox>("chkExtremes")->accessibleName(), QStringLiteral("Store extreme values"));
   }
 };
 
