@@ -1,7 +1,8 @@
 // The station window's transfers against kelmos-sim on its TCP port, with the desktop
 // program's own front end (message boxes, events pumped in the link's waits): "ID ?" shows
 // the logger's number and name, "CFG senden" writes the same records into the logger as
-// "kelmos config send", the window keeps its frame while a transfer runs, and "Schließen"
+// "kelmos config send", "CFG abrufen" stores the station and sensors "kelmos config fetch"
+// stores, the window keeps its frame while a transfer runs, and "Schließen"
 // then only stops the transfer.
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include "editors/station_window.h"
 #include "gui_test_env.h"
 #include "model/record_bytes.h"
+#include "model/record_fields.h"
+#include "model/sensor_record.h"
 #include "model/vocabulary.h"
 #include "ui/qt_front_end.h"
 
@@ -82,6 +85,48 @@ StationRecord StationOverTcp(int port) {
   station.SetTimeoutIndex(5);
   station.SetMaxErrors(3);
   return station;
+}
+
+template <typename Record>
+void WriteRecords(const std::filesystem::path& file, const std::vector<Record>& records) {
+  std::ofstream out(file, std::ios::binary);
+  for (const Record& record : records)
+    out.write(reinterpret_cast<const char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size()));
+}
+
+// kelmos in the data directory data, with the station (and its sensors) imported and in use.
+struct CommandLine {
+  CommandLine(const std::filesystem::path& dataDir, const StationRecord& station,
+              const std::vector<SensorRecord>& sensors = {})
+      : data(dataDir) {
+    std::filesystem::create_directories(data);
+    ready = true;
+    if (!sensors.empty()) {
+      WriteRecords(data / "s.SEN", sensors);
+      ready = Run({"sensor", "import", (data / "s.SEN").string()}).exitCode == 0;
+    }
+    WriteRecords(data / "b.STA", std::vector<StationRecord>{station});
+    ready = ready && Run({"station", "import", (data / "b.STA").string()}).exitCode == 0 &&
+            Run({"use", TrimBlanks(station.Name())}).exitCode == 0;
+  }
+  e2e::RunResult Run(std::vector<std::string> args) const {
+    std::vector<std::string> argv{Binary("cli/kelmos"), "-d", data.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return e2e::RunProgram(argv, std::chrono::seconds(100));
+  }
+  // The "Field: value" lines of `kelmos <kind> show name`.
+  QStringList Show(const char* kind, const std::string& name) const {
+    return QString::fromStdString(Run({kind, "show", name}).out).split('\n', Qt::SkipEmptyParts);
+  }
+  std::filesystem::path data;
+  bool ready = false;
+};
+
+// The listing lines of a stored record, as `show` prints them.
+QStringList Listing(RecordKind kind, const Bytes& image) {
+  QStringList lines;
+  for (const std::string& line : FormatRecordFields(kind, image)) lines << QString::fromStdString(line);
+  return lines;
 }
 
 // Answers every message box: Yes where it asks, OK otherwise; keeps the texts.
@@ -192,21 +237,9 @@ class StationWindowSimTest : public QObject {
       QVERIFY2(boxes.texts.contains("Die Konfiguration wurde erfolgreich durchgeführt!"), qPrintable(boxes.texts.join('|')));
     }
 
-    const std::filesystem::path data = root / "cli";
-    {
-      std::filesystem::create_directories(data);
-      std::ofstream(data / "b.STA", std::ios::binary)
-          .write(reinterpret_cast<const char*>(StationOverTcp(byCommandLine.port).bytes.data()),
-                 static_cast<std::streamsize>(StationRecord{}.bytes.size()));
-    }
-    const auto kelmos = [&](std::vector<std::string> args) {
-      std::vector<std::string> argv{Binary("cli/kelmos"), "-d", data.string()};
-      argv.insert(argv.end(), args.begin(), args.end());
-      return e2e::RunProgram(argv, std::chrono::seconds(100));
-    };
-    QCOMPARE(kelmos({"station", "import", (data / "b.STA").string()}).exitCode, 0);
-    QCOMPARE(kelmos({"use", "Brocken"}).exitCode, 0);
-    const e2e::RunResult sent = kelmos({"config", "send", "--yes"});
+    const CommandLine kelmos(root / "cli", StationOverTcp(byCommandLine.port));
+    QVERIFY(kelmos.ready);
+    const e2e::RunResult sent = kelmos.Run({"config", "send", "--yes"});
     QVERIFY2(sent.exitCode == 0, sent.err.c_str());
 
     auto fromWindow = byWindow.Records();
@@ -219,19 +252,40 @@ class StationWindowSimTest : public QObject {
     QVERIFY(fromWindow.size() > 40);  // the logger's records, not an empty file
   }
 
-  void requestStoresTheLoggersConfigurationUnderTheEditedName() {
+  void requestStoresTheLoggersConfigurationUnderTheEditedNameAsTheCommandLineDoes() {
     QTemporaryDir dir;
     Simulator sim(dir.path().toStdString(), "fetch");
     QVERIFY(sim.port != 0);
+    {  // a logger with two channels in use
+      SensorRecord rain, temp;
+      Init_Sensor(rain);
+      rain.SetName("RAIN");
+      rain.SetUnit("mm");
+      rain.SetDecimals(1);
+      Init_Sensor(temp);
+      temp.SetName("TEMP");
+      temp.SetUnit("C");
+      temp.SetDecimals(2);
+      StationRecord loaded = StationOverTcp(sim.port);
+      loaded.SetName("Loader");
+      loaded.SetSensorName(0, "RAIN");
+      loaded.SetLcdName(0, "Regen");
+      loaded.SetSensorName(1, "TEMP");
+      loaded.SetLcdName(1, "Temp");
+      const CommandLine loader(dir.path().toStdString() + "/loader", loaded, {rain, temp});
+      QVERIFY(loader.ready);
+      const e2e::RunResult sent = loader.Run({"config", "send", "--yes"});
+      QVERIFY2(sent.exitCode == 0, sent.err.c_str());
+    }
     Session s(sim.port);
     BoxAnswerer boxes;  // Yes: keep the edited station's name
     s.Click("cmdRequest_CFG");
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].startsWith("Die abgerufene Konfiguration hat einen anderen Stationsnamen als die "
-                                       "abrufende Station.\n\nKELMOS-SIM\n"),
+                                       "abrufende Station.\n\nLoader\n"),
              qPrintable(boxes.texts[0]));
     auto& records = s.client->FileNamed(kStationFileName).records;
-    QCOMPARE(records.size(), std::size_t{1});  // stored over "Brocken", no station "KELMOS-SIM"
+    QCOMPARE(records.size(), std::size_t{1});  // stored over "Brocken", no station "Loader"
     const auto stored = RecordFromBytes<StationRecord>(records.begin()->second);
     QCOMPARE(QString::fromStdString(TrimBlanks(stored->Name())), QStringLiteral("Brocken"));
     QCOMPARE(int(stored->StationNumber()), 7);
@@ -239,6 +293,21 @@ class StationWindowSimTest : public QObject {
     auto* list = s.window->findChild<QComboBox*>("cbName");
     QCOMPARE(list->currentText(), QStringLiteral("Brocken"));
     QCOMPARE(s.window->findChild<QLineEdit*>("txtStationNumber")->text(), QStringLiteral("0007"));
+
+    // The command line turns the same logger into the same station and sensors.
+    const CommandLine kelmos(dir.path().toStdString() + "/cli", StationOverTcp(sim.port));
+    QVERIFY(kelmos.ready);
+    const e2e::RunResult fetched = kelmos.Run({"config", "fetch", "--yes"});
+    QVERIFY2(fetched.exitCode == 0, fetched.err.c_str());
+    QCOMPARE(Listing(RecordKind::Station, records.begin()->second), kelmos.Show("station", "Brocken"));
+    const auto& sensors = s.client->FileNamed(kSensorFileName).records;
+    QVERIFY(!sensors.empty());
+    for (const auto& [key, image] : sensors) {
+      const std::string name = TrimBlanks(std::string(key.begin(), key.end()));
+      QCOMPARE(Listing(RecordKind::Sensor, image), kelmos.Show("sensor", name));
+    }
+    const QStringList listed = QString::fromStdString(kelmos.Run({"sensor", "list"}).out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), static_cast<qsizetype>(sensors.size()));
   }
 
   void closingDuringATransferStopsItAndKeepsTheWindow() {
