@@ -1,0 +1,370 @@
+// What the station window saves is what "kelmos station show" prints: a station is typed
+// into the window's pages through their widgets and saved into the local record files of
+// a data directory; the command line then lists that station from the same directory, and
+// each control's field line must read as the record layout and the list contents say.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "e2e/child_process.h"
+#include "editors/partner_dialog.h"
+#include "editors/station_window.h"
+#include "gui_test_env.h"
+#include "model/sensor_record.h"
+#include "model/station_record.h"
+#include "model/vocabulary.h"
+#include "shell_test_support.h"
+#include "store/sqlite_store_client.h"
+
+using namespace kelmos;
+using namespace kelmos::gui;
+
+namespace {
+
+std::string Binary(const char* relative) {
+  const char* dir = std::getenv("KELMOS_BIN_DIR");
+  return dir == nullptr ? std::string() : std::string(dir) + "/" + relative;
+}
+
+// One row of a table: the control (by object name), what the user picks or types there,
+// and the line "kelmos station show" must print for it. A list entry is picked by its shown
+// text; a check box is set to "1" (checked) or "0"; a Details button is clicked and the
+// partner of that text picked in its dialog; without input the row only checks the line
+// that follows from the rows before it.
+struct Step {
+  const char* control;
+  QString input;
+  QString line;
+};
+
+// The sensor definitions the channel lists offer, imported before the window opens.
+struct SensorDef {
+  const char* name;
+  const char* shortName;
+  std::uint8_t channelType;
+  std::uint8_t processing;
+};
+const SensorDef kSensors[] = {
+    {"Regenmesser", "Regen", 2, 10},         // digital, precipitation sum: also on "Reed"
+    {"Lufttemperatur", "LT", 1, 1},          // analog without resistance measurement: A 1..A 6
+    {"Windrichtung", "WR", 2, 2},            // digital, vector mean (direction)
+    {"Windgeschwindigkeit", "WG", 2, 3},     // digital, vector mean (speed)
+};
+
+// The window on local record files in the test's own directory, which is also the data
+// directory the command line is pointed at.
+struct Session {
+  Session() {
+    env.app.vocabulary = Init_Global_Array(env.app.language);
+    ImportDefinitions();
+  }
+  ~Session() { CloseStore(); }
+
+  std::vector<std::string> Kelmos(std::vector<std::string> args) const {
+    std::vector<std::string> argv{Binary("cli/kelmos"), "--data-dir", env.Dir().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+  }
+  e2e::RunResult Run(std::vector<std::string> args) const {
+    return e2e::RunProgram(Kelmos(std::move(args)), std::chrono::seconds(60));
+  }
+
+  // Sensors, and a "KELMOS 124" station (whose channel rows are all enabled), go into the
+  // data directory through the command line's import.
+  void ImportDefinitions() {
+    std::string sensors;
+    for (const SensorDef& def : kSensors) {
+      SensorRecord sensor;
+      Init_Sensor(sensor);
+      sensor.SetName(def.name);
+      sensor.SetShortName(def.shortName);
+      sensor.SetChannelType(def.channelType);
+      sensor.SetProcessing(def.processing);
+      sensors.append(reinterpret_cast<const char*>(sensor.bytes.data()), sensor.bytes.size());
+    }
+    env.WriteFile("sensors.exp", sensors);
+    StationRecord station;
+    Init_Station(station, env.clock);
+    station.SetName("Brocken");
+    station.SetStationType(2);
+    env.WriteFile("stations.exp", std::string(reinterpret_cast<const char*>(station.bytes.data()), station.bytes.size()));
+    imported = Run({"sensor", "import", (env.Dir() / "sensors.exp").string()});
+    if (imported.exitCode == 0) imported = Run({"station", "import", (env.Dir() / "stations.exp").string()});
+  }
+
+  bool OpenStore() {
+    env.app.storeClient = std::make_unique<SqliteStoreClient>();
+    env.app.store = std::make_unique<RecordStore>(env.rt, *env.app.storeClient, false, env.Dir().string(), false);
+    TDS_SetFileNames(*env.app.store);
+    int mode = 0, error = 0;
+    TDS_OpenClose(*env.app.store, mode, error);
+    env.app.StoreOpen = error == 0;
+    return env.app.StoreOpen;
+  }
+  void CloseStore() {
+    window.reset();
+    if (!env.app.StoreOpen) return;
+    int mode = 1, error = 0;
+    TDS_OpenClose(*env.app.store, mode, error);
+    env.app.StoreOpen = false;
+  }
+
+  StationEditorWindow& Open(const std::string& current = "") {
+    if (!current.empty()) env.app.workstation.record.SetCurrentStationName(current);
+    window = std::make_unique<StationEditorWindow>(nullptr, env.rt, env.app);
+    window->show();
+    return *window;
+  }
+  template <class T>
+  T* Find(const char* name) const {
+    return window->findChild<T*>(QString::fromLatin1(name));
+  }
+  void Click(const char* name) const { QTest::mouseClick(Find<QAbstractButton>(name), Qt::LeftButton); }
+
+  guitest::GuiTestEnv env;
+  e2e::RunResult imported;
+  std::unique_ptr<StationEditorWindow> window;
+};
+
+// Picks the entry whose trimmed text is the given one as a user does, by the keyboard on the
+// closed list (which reports the pick like a click in the open list).
+bool Pick(QComboBox* list, const QString& text) {
+  int position = -1;
+  for (int i = 0; i < list->count() && position < 0; ++i) {
+    if (list->itemText(i).trimmed() == text) position = i;
+  }
+  if (position < 0) return false;
+  QTest::keyClick(list, Qt::Key_Home);
+  for (int i = 0; i < position; ++i) QTest::keyClick(list, Qt::Key_Down);
+  return list->currentIndex() == position;
+}
+
+QString Entries(const QComboBox* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->itemText(i).trimmed();
+  return texts.join(QStringLiteral(" | "));
+}
+
+// Applies one row to the window; an empty text on success, what went wrong otherwise.
+QString Apply(Session& s, const Step& step) {
+  const QString name = QString::fromLatin1(step.control);
+  QWidget* control = s.Find<QWidget>(step.control);
+  if (control == nullptr) return QStringLiteral("no control %1").arg(name);
+  if (step.input.isNull()) return {};
+  // The page that holds the control is brought up by a click on its tab.
+  auto* tabs = s.Find<QTabWidget>("tabStation");
+  for (int page = 0; page < tabs->count(); ++page) {
+    if (!tabs->widget(page)->isAncestorOf(control) || tabs->currentIndex() == page) continue;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+    if (tabs->currentIndex() != page) return QStringLiteral("the page of %1 did not come up").arg(name);
+  }
+  QCoreApplication::processEvents();  // the page's layout places its controls
+  if (!control->isEnabled() || !control->isVisible()) return QStringLiteral("%1 is not usable").arg(name);
+  if (auto* list = qobject_cast<QComboBox*>(control)) {
+    if (!Pick(list, step.input)) return QStringLiteral("%1 has no entry \"%2\": %3").arg(name, step.input, Entries(list));
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, step.input);
+  } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+    const bool wanted = step.input == QLatin1String("1");
+    // On the indicator: a wide box takes clicks only on its indicator and caption.
+    if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+    if (box->isChecked() != wanted) return QStringLiteral("%1 did not change").arg(name);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {  // Details: the partner dialog
+    QString problem = QStringLiteral("no partner dialog opened");
+    guitest::WhenModal<PartnerDialog>(s.window.get(), [&](PartnerDialog& dialog) {
+      auto* partners = dialog.findChild<QComboBox*>(QStringLiteral("cboPartner"));
+      if (!Pick(partners, step.input)) {
+        problem = QStringLiteral("no partner \"%1\": %2").arg(step.input, Entries(partners));
+        dialog.reject();
+        return;
+      }
+      problem.clear();
+      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+      if (dialog.isVisible()) {
+        problem = QStringLiteral("the partner dialog stayed open");
+        dialog.reject();
+      }
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return problem;
+  } else {
+    return QStringLiteral("%1 is of no known kind").arg(name);
+  }
+  return {};
+}
+
+// The lines "Field: value" of the listing, by field.
+QMap<QString, QString> Listing(const std::string& out) {
+  QMap<QString, QString> lines;
+  for (const QString& line : QString::fromStdString(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    if (colon > 0) lines.insert(line.left(colon), line);
+  }
+  return lines;
+}
+
+// Runs the table on the open window, saves, and compares every row's line with the listing.
+void SaveAndCompare(Session& s, const std::string& station, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    const QString problem = Apply(s, step);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
+  s.Click("cmdSave");
+  QStringList messages;
+  for (const auto& m : s.env.ui.messages) messages << QString::fromStdString(m.text);
+  QCOMPARE(messages, QStringList());
+  s.CloseStore();
+
+  const e2e::RunResult shown = s.Run({"station", "show", station});
+  QVERIFY2(shown.exitCode == 0, shown.err.c_str());
+  const QMap<QString, QString> listing = Listing(shown.out);
+  QCOMPARE(listing.value(QStringLiteral("Name")), QStringLiteral("Name: %1").arg(QString::fromStdString(station)));
+  QStringList disagreements;
+  for (const Step& step : steps) {
+    const QString field = step.line.left(step.line.indexOf(QStringLiteral(": ")));
+    const QString printed = listing.value(field, QStringLiteral("(no line %1)").arg(field));
+    if (printed != step.line) {
+      disagreements << QStringLiteral("%1 <- \"%2\": printed \"%3\", expected \"%4\"")
+                           .arg(QString::fromLatin1(step.control), step.input, printed, step.line);
+    }
+  }
+  QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+}
+
+}  // namespace
+
+class StationWindowShowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QVERIFY2(!Binary("cli/kelmos").empty(), "KELMOS_BIN_DIR is not set");
+    QVERIFY2(QFileInfo(QString::fromStdString(Binary("cli/kelmos"))).isExecutable(), Binary("cli/kelmos").c_str());
+  }
+
+  // A new station on "Allgemein" and "Kommunikation", with the rain gauge on "Reed".
+  void generalAndCommunicationPages() {
+    Session s;
+    QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
+    QVERIFY(s.OpenStore());
+    s.Open();
+    s.Click("cmdNew");
+    QTest::keyClicks(s.Find<QLineEdit>("txtNewName"), "Feldberg Nord");
+    const std::vector<Step> steps = {
+        {"txtStationNumber", "815", "StationNumber: 815"},
+        {"cbOperatingMode", "Solarbetrieb", "OperatingMode: 1"},
+        {"cbMeanInterval", "15 min", "MeanInterval: 4"},
+        {"chkExtremes", "0", "StoreExtremes: 0"},
+        {"cbComPort", "TCP/IP Communication via Port Server", "PcPort: 0"},
+        {"txtHostName", "logger.example.net", "HostName: logger.example.net"},
+        {"txtHostPort", "40012", "HostPort: 40012"},
+        {"cbPcBaud", "38400", "PcBaud: 2"},
+        {"cbPcHandshake", "RTS / CTS", "PcHandshake: 1"},
+        {"cbConnectionKind", "Modem", "ConnectionKind: 1"},
+        {"cbTimeout", "25 sec", "TimeoutIndex: 24"},
+        {"cbMaxErrors", "12", "MaxErrors: 12"},
+        {"txtModemPhone", "0049301234567", "ModemPhone: 0049301234567"},
+        {"cbMaxConnectTime", "90 sec", "MaxConnectTime: 90"},
+        {"cbConnectPause", "7 sec", "ConnectPause: 7"},
+        {"cbMaxRedial", "9", "MaxRedial: 9"},
+        {"cbCom1Baud", "9600", "Com1Baud: 0"},
+        {"cbCom1Handshake", "RTS / CTS", "Com1Handshake: 1"},
+        {"cbCom2Baud", "38400", "Com2Baud: 2"},
+        {"cbRelayMode", "Abruf Zeitsteuerung", "RelayMode: 1"},
+        {"cbSwitchInterval", "12 h", "SwitchInterval: 7"},
+        {"cbSwitchOnHour", "6 h", "SwitchOnHour: 6"},
+        {"cbSwitchOnMinutes", "15 min", "SwitchOnMinutes: 15"},
+        {"cbRunOnMinutes", "5 min", "RunOnMinutes: 5"},
+        {"cboSensor_0", "Regenmesser", "SensorName[0]: Regenmesser"},
+        {"txtName_0", "Regen Nord", "LcdName[0]: Regen Nord"},
+        {"chkRegen", "1", "SingleValues: 1"},
+        // What no page shows: a save from the window stores these.
+        {"cbTimeHandling", QString(), "TimeHandling: 255"},
+    };
+    SaveAndCompare(s, "Feldberg Nord", steps);
+  }
+
+  // A new station in operating mode 3, so that the page "Niederschlagsalarm" is shown.
+  void precipitationAlarmPage() {
+    Session s;
+    QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
+    QVERIFY(s.OpenStore());
+    s.Open();
+    s.Click("cmdNew");
+    QTest::keyClicks(s.Find<QLineEdit>("txtNewName"), "Alarmstation");
+    const std::vector<Step> steps = {
+        {"cbOperatingMode", "Niederschlagslogger (Alarm)", "OperatingMode: 3"},
+        {"cbMeanInterval", QString(), "MeanInterval: 0"},  // mode 3 sets the first entry
+        {"chkExtremes", QString(), "StoreExtremes: 0"},
+        {"cbRelayMode", QString(), "RelayMode: 0"},
+        {"chkAlarmSystem", "1", "AlarmSystem: 1"},
+        {"chkRainStart", "1", "RainStartAlarm: 1"},
+        {"cbRainStartReset", "01:00", "RainStartReset: 60"},
+        {"chkRainEnd", "1", "RainEndAlarm: 1"},
+        {"cbRainEndDelay", "00:30", "RainEndDelay: 30"},
+        {"chkAmountAlarm1", "1", "AmountAlarm1: 1"},
+        {"txtAmount1", "2.5", "Amount1: 2.5"},
+        {"cbPeriod1", "02:00", "Period1: 120"},
+        {"cbReset1", "24:00", "Reset1: 1440"},
+        {"chkAmountAlarm2", "1", "AmountAlarm2: 1"},
+        {"txtAmount2", "0.05", "Amount2: 0.1"},  // below 0.1: stored as 0.1
+        {"cbPeriod2", "00:20", "Period2: 20"},
+        {"cbReset2", "12:10", "Reset2: 730"},
+        {"txtModemReset", "ATZ0", "AlarmModemReset: ATZ0"},
+        {"txtModemInit1", "AT&F E0", "AlarmModemInit[0]: AT&F E0"},
+        {"txtModemInit2", "AT S7=60", "AlarmModemInit[1]: AT S7=60"},
+        {"txtModemInit3", "AT+CMEE=1 +CREG=0 +CBST=7,0,1 X&W1", "AlarmModemInit[2]: AT+CMEE=1 +CREG=0 +CBST=7,0,1 X"},
+        {"txtDialCommand", "ATDP", "AlarmDialCommand: ATDP"},
+        {"txtPhone1", "0301234567", "AlarmPhone1: 0301234567"},
+        {"txtPhone2", "123456789012345678901", "AlarmPhone2: 12345678901234567890"},  // 21 typed, 20 stored
+        {"cbCommandPause", "3 sec", "AlarmCommandPause: 3"},
+        {"cbAlarmMaxConnectTime", "45 sec", "AlarmMaxConnectTime: 45"},
+        {"cbAlarmConnectPause", "8 sec", "AlarmConnectPause: 8"},
+        {"cbAlarmMaxRedial", "6", "AlarmMaxRedial: 6"},
+        {"cbDialPause", "40 sec", "AlarmDialPause: 40"},
+        {"cbSwitchOnPause", "20 sec", "SwitchOnPause: 20"},
+    };
+    SaveAndCompare(s, "Alarmstation", steps);
+  }
+
+  // The channel rows of a stored "KELMOS 124" station.
+  void measuringChannelPage() {
+    Session s;
+    QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
+    QVERIFY(s.OpenStore());
+    s.Open("Brocken");
+    QCOMPARE(s.Find<QComboBox>("cbName")->currentText(), QStringLiteral("Brocken"));
+    const std::vector<Step> steps = {
+        {"cboSensor_3", "Lufttemperatur", "SensorName[3]: Lufttemperatur"},
+        {"txtName_3", QString(), "LcdName[3]: LT"},  // the sensor's short name fills the empty field
+        {"cboInterval_3", "60 sec", "IntervalCode[3]: 6"},
+        {"cboExtra_3", "3", "ExtraChannel[3]: 3"},
+        {"cboWarmUp_3", "17 sec", "WarmUp[3]: 17"},
+        {"cboSensor_14", "Lufttemperatur", "SensorName[14]: Lufttemperatur"},
+        {"txtName_14", "Boden 10cm", "LcdName[14]: Boden 10cm"},
+        {"cboInterval_14", "30 sec", "IntervalCode[14]: 5"},
+        {"cboExtra_14", "1", "ExtraChannel[14]: 1"},
+        {"cboWarmUp_14", "permanent On", "WarmUp[14]: 255"},
+        {"cboSensor_10", "Windgeschwindigkeit", "SensorName[10]: Windgeschwindigkeit"},
+        {"cboSensor_9", "Windrichtung", "SensorName[9]: Windrichtung"},
+        {"cboWarmUp_9", "2 sec", "WarmUp[9]: 2"},
+        {"cmdDetails_9", "Windgeschwindigkeit", "VectorPartner[8]: 10"},  // entries from channel 1
+        {"cboSensor_1", QString(), "SensorName[1]: ---"},  // never picked
+    };
+    SaveAndCompare(s, "Brocken", steps);
+  }
+};
+
+QTEST_MAIN(StationWindowShowTest)
+#include "station_window_show_test.moc"
