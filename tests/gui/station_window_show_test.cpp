@@ -9,19 +9,19 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "e2e/child_process.h"
-#include "editors/partner_dialog.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
 #include "model/vocabulary.h"
-#include "shell_test_support.h"
 #include "store/sqlite_store_client.h"
 
 using namespace kelmos;
@@ -36,9 +36,9 @@ std::string Binary(const char* relative) {
 
 // One row of a table: the control (by object name), what the user picks or types there,
 // and the line "kelmos station show" must print for it. A list entry is picked by its shown
-// text; a check box is set to "1" (checked) or "0"; a Details button is clicked and the
-// partner of that text picked in its dialog; without input the row only checks the line
-// that follows from the rows before it.
+// text; a check box is set to "1" (checked) or "0"; a button opens a dialog whose controls
+// are the rows "DIALOG.control" after it, closed by its "OK"; without input the row only
+// checks the line that follows from the rows before it.
 struct Step {
   const char* control;
   QString input;
@@ -153,21 +153,25 @@ QString Entries(const QComboBox* list) {
   return texts.join(QStringLiteral(" | "));
 }
 
-// Applies one row to the window; an empty text on success, what went wrong otherwise.
-QString Apply(Session& s, const Step& step) {
-  const QString name = QString::fromLatin1(step.control);
-  QWidget* control = s.Find<QWidget>(step.control);
+// Applies one row to the window, or to the open dialog for a row "DIALOG.control"; a button
+// row opens its dialog, applies the dialog rows that follow it there and clicks "OK". An
+// empty text on success, what went wrong otherwise.
+QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Step>& inside = {}) {
+  QString name = QString::fromLatin1(step.control);
+  name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+  QWidget* control = root->findChild<QWidget*>(name);
   if (control == nullptr) return QStringLiteral("no control %1").arg(name);
-  if (step.input.isNull()) return {};
-  // The page that holds the control is brought up by a click on its tab.
-  auto* tabs = s.Find<QTabWidget>("tabStation");
-  for (int page = 0; page < tabs->count(); ++page) {
-    if (!tabs->widget(page)->isAncestorOf(control) || tabs->currentIndex() == page) continue;
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    if (tabs->currentIndex() != page) return QStringLiteral("the page of %1 did not come up").arg(name);
+  if (step.input.isNull() && inside.empty()) return {};
+  if (root == s.window.get()) {  // the page that holds the control is brought up by a click on its tab
+    auto* tabs = s.Find<QTabWidget>("tabStation");
+    for (int page = 0; page < tabs->count(); ++page) {
+      if (!tabs->widget(page)->isAncestorOf(control) || tabs->currentIndex() == page) continue;
+      QTabBar* bar = tabs->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+      if (tabs->currentIndex() != page) return QStringLiteral("the page of %1 did not come up").arg(name);
+    }
   }
-  QCoreApplication::processEvents();  // the page's layout places its controls
+  QCoreApplication::processEvents();  // the layout places the controls
   if (!control->isEnabled() || !control->isVisible()) return QStringLiteral("%1 is not usable").arg(name);
   if (auto* list = qobject_cast<QComboBox*>(control)) {
     if (!Pick(list, step.input)) return QStringLiteral("%1 has no entry \"%2\": %3").arg(name, step.input, Entries(list));
@@ -181,22 +185,28 @@ QString Apply(Session& s, const Step& step) {
     // On the indicator: a wide box takes clicks only on its indicator and caption.
     if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     if (box->isChecked() != wanted) return QStringLiteral("%1 did not change").arg(name);
-  } else if (auto* button = qobject_cast<QPushButton*>(control)) {  // Details: the partner dialog
-    QString problem = QStringLiteral("no partner dialog opened");
-    guitest::WhenModal<PartnerDialog>(s.window.get(), [&](PartnerDialog& dialog) {
-      auto* partners = dialog.findChild<QComboBox*>(QStringLiteral("cboPartner"));
-      if (!Pick(partners, step.input)) {
-        problem = QStringLiteral("no partner \"%1\": %2").arg(step.input, Entries(partners));
-        dialog.reject();
-        return;
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    const QString dialogName = QString::fromLatin1(inside.front().control).section(QLatin1Char('.'), 0, 0);
+    QString problem = QStringLiteral("no dialog %1 opened").arg(dialogName);
+    // The dialog is found by its name: the station window may be a dialog itself.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QDialog* dialog = nullptr;
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == dialogName) dialog = qobject_cast<QDialog*>(widget);
       }
+      if (dialog == nullptr) return;
+      poll.stop();
       problem.clear();
-      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-      if (dialog.isVisible()) {
-        problem = QStringLiteral("the partner dialog stayed open");
-        dialog.reject();
+      for (std::size_t i = 0; i < inside.size() && problem.isEmpty(); ++i) problem = Apply(s, dialog, inside[i]);
+      if (problem.isEmpty()) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        if (dialog->isVisible()) problem = QStringLiteral("%1 stayed open after OK").arg(dialogName);
       }
+      if (dialog->isVisible()) dialog->reject();
     });
+    poll.start();
     QTest::mouseClick(button, Qt::LeftButton);
     return problem;
   } else {
@@ -217,8 +227,11 @@ QMap<QString, QString> Listing(const std::string& out) {
 
 // Runs the table on the open window, saves, and compares every row's line with the listing.
 void SaveAndCompare(Session& s, const std::string& station, const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    const QString problem = Apply(s, step);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    std::vector<Step> inside;
+    while (i + 1 < steps.size() && std::strchr(steps[i + 1].control, '.') != nullptr) inside.push_back(steps[++i]);
+    const QString problem = Apply(s, s.window.get(), step, inside);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
   s.Click("cmdSave");
@@ -233,6 +246,7 @@ void SaveAndCompare(Session& s, const std::string& station, const std::vector<St
   QCOMPARE(listing.value(QStringLiteral("Name")), QStringLiteral("Name: %1").arg(QString::fromStdString(station)));
   QStringList disagreements;
   for (const Step& step : steps) {
+    if (step.line.isEmpty()) continue;  // a button that opens a dialog
     const QString field = step.line.left(step.line.indexOf(QStringLiteral(": ")));
     const QString printed = listing.value(field, QStringLiteral("(no line %1)").arg(field));
     if (printed != step.line) {
@@ -359,8 +373,26 @@ class StationWindowShowTest : public QObject {
         {"cboSensor_10", "Windgeschwindigkeit", "SensorName[10]: Windgeschwindigkeit"},
         {"cboSensor_9", "Windrichtung", "SensorName[9]: Windrichtung"},
         {"cboWarmUp_9", "2 sec", "WarmUp[9]: 2"},
-        {"cmdDetails_9", "Windgeschwindigkeit", "VectorPartner[8]: 10"},  // entries from channel 1
+        {"cmdDetails_9", QString(), QString()},
+        {"MLVPDEF.cboPartner", "Windgeschwindigkeit", "VectorPartner[8]: 10"},  // entries from channel 1
         {"cboSensor_1", QString(), "SensorName[1]: ---"},  // never picked
+        // Virtual channel 1 by a fixed formula over physical channels; its name is its designation.
+        {"cmdVirtual_0", QString(), "VirtualName[0]: Taupunkt"},
+        {"MLVSDEF.txtDesignation", "Taupunkt", "VirtualDesignation[0]: Taupunkt"},
+        {"MLVSDEF.txtShortName", "TP", "VirtualShortName[0]: TP"},
+        {"MLVSDEF.txtUnit", "degC", "VirtualUnit[0]: degC"},
+        {"MLVSDEF.cboDecimals", "2", "VirtualDecimals[0]: 2"},
+        {"MLVSDEF.cboSensorType", "Taupunkt", "VirtualPcTypeCode[0]: D"},
+        {"MLVSDEF.cboProcessing", "Mittelwert skalar", "VirtualProcessing[0]: 1"},
+        {"MLVSDEF.cboFormula", "Taupunkttemperatur (Thermo- Hygrometer)", "VirtualFormula[0].FormulaCode: 3"},
+        {"MLVSDEF.cboOperand_0", "Lufttemperatur", "VirtualFormula[0].OperandSensors[0]: 3"},
+        {"MLVSDEF.cboOperand_1", "Windgeschwindigkeit", "VirtualFormula[0].OperandSensors[1]: 10"},
+        // Virtual channel 2 by a free formula over virtual channel 1 (operand 25) and a constant.
+        {"cmdVirtual_1", QString(), "VirtualName[1]: Summe Test"},
+        {"MLVSDEF.txtDesignation", "Summe Test", "VirtualDesignation[1]: Summe Test"},
+        {"MLVSDEF.cboOperand_0", "Taupunkt", "VirtualFormula[1].OperandSensors[0]: 25"},
+        {"MLVSDEF.txtConstant_6", "2.5", "VirtualFormula[1].Constants[1]: 2.5"},
+        {"MLVSDEF.txtFreeFormula", "#0*#6+(#0-2)", "VirtualFormula[1].FreeFormula: #0*#6+(#0-2)"},
     };
     SaveAndCompare(s, "Brocken", steps);
   }
