@@ -35,7 +35,8 @@ std::string Binary(const char* relative) {
 }
 
 // One row of a table: the control (by object name), what the user picks or types there,
-// and the line "kelmos station show" must print for it. A list entry is picked by its shown
+// and the line "kelmos station show" must print for it. A lock icon is clicked and its
+// question answered Yes. A list entry is picked by its shown
 // text; a check box is set to "1" (checked) or "0"; a button opens a dialog whose controls
 // are the rows "DIALOG.control" after it, closed by its "OK"; without input the row only
 // checks the line that follows from the rows before it.
@@ -95,6 +96,7 @@ struct Session {
     Init_Station(station, env.clock);
     station.SetName("Brocken");
     station.SetStationType(2);
+    station.SetLastConfigTime(36526.5);  // 2000-01-01 12:00, as an OLE date
     env.WriteFile("stations.exp", std::string(reinterpret_cast<const char*>(station.bytes.data()), station.bytes.size()));
     imported = Run({"sensor", "import", (env.Dir() / "sensors.exp").string()});
     if (imported.exitCode == 0) imported = Run({"station", "import", (env.Dir() / "stations.exp").string()});
@@ -209,6 +211,13 @@ QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Ste
     poll.start();
     QTest::mouseClick(button, Qt::LeftButton);
     return problem;
+  } else if (auto* lock = qobject_cast<QAbstractButton*>(control)) {  // a lock: its question answered Yes
+    const std::size_t before = s.env.ui.messages.size();
+    s.env.ui.answers.push_back(MsgAnswer::Yes);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    if (s.env.ui.messages.size() != before + 1 || !s.env.ui.answers.empty())
+      return QStringLiteral("%1 asked no question").arg(name);
+    s.env.ui.messages.pop_back();
   } else {
     return QStringLiteral("%1 is of no known kind").arg(name);
   }
@@ -226,7 +235,8 @@ QMap<QString, QString> Listing(const std::string& out) {
 }
 
 // Runs the table on the open window, saves, and compares every row's line with the listing.
-void SaveAndCompare(Session& s, const std::string& station, const std::vector<Step>& steps) {
+void SaveAndCompare(Session& s, const std::string& station, const std::vector<Step>& steps,
+                    QMap<QString, QString>* listed = nullptr) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     std::vector<Step> inside;
@@ -254,7 +264,11 @@ void SaveAndCompare(Session& s, const std::string& station, const std::vector<St
                            .arg(QString::fromLatin1(step.control), step.input, printed, step.line);
     }
   }
-  QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+  for (const QString& disagreement : disagreements) qWarning().noquote() << "disagrees:" << disagreement;
+  QVERIFY2(disagreements.isEmpty(), qPrintable(QStringLiteral("%1 field(s) disagree, each in a warning above; the first: %2")
+                                                   .arg(disagreements.size())
+                                                   .arg(disagreements.value(0))));
+  if (listed != nullptr) *listed = listing;
 }
 
 }  // namespace
@@ -352,6 +366,24 @@ class StationWindowShowTest : public QObject {
     SaveAndCompare(s, "Alarmstation", steps);
   }
 
+  // Write protection of a new station. Locking shows the current station again (a new
+  // station's defaults), so the lock comes before anything else; it also locks the pages.
+  void writeProtection() {
+    Session s;
+    QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
+    QVERIFY(s.OpenStore());
+    s.Open();
+    s.Click("cmdNew");
+    QTest::keyClicks(s.Find<QLineEdit>("txtNewName"), "Geschuetzt");
+    const std::vector<Step> steps = {
+        {"imgLockOpen", "Ja", "WriteProtected: 1"},
+        {"cbOperatingMode", QString(), "OperatingMode: 0"},
+        {"cbMeanInterval", QString(), "MeanInterval: 3"},
+        {"cbTimeout", QString(), "TimeoutIndex: 10"},
+    };
+    SaveAndCompare(s, "Geschuetzt", steps);
+  }
+
   // The channel rows of a stored "KELMOS 124" station.
   void measuringChannelPage() {
     Session s;
@@ -360,6 +392,8 @@ class StationWindowShowTest : public QObject {
     s.Open("Brocken");
     QCOMPARE(s.Find<QComboBox>("cbName")->currentText(), QStringLiteral("Brocken"));
     const std::vector<Step> steps = {
+        {"cbOperatingMode", "Solarbetrieb", "OperatingMode: 1"},
+        {"chkSolarPlus", "1", "SolarPlus: 1"},  // offered by a "KELMOS 124" in solar mode
         {"cboSensor_3", "Lufttemperatur", "SensorName[3]: Lufttemperatur"},
         {"txtName_3", QString(), "LcdName[3]: LT"},  // the sensor's short name fills the empty field
         {"cboInterval_3", "60 sec", "IntervalCode[3]: 6"},
@@ -394,7 +428,15 @@ class StationWindowShowTest : public QObject {
         {"MLVSDEF.txtConstant_6", "2.5", "VirtualFormula[1].Constants[1]: 2.5"},
         {"MLVSDEF.txtFreeFormula", "#0*#6+(#0-2)", "VirtualFormula[1].FreeFormula: #0*#6+(#0-2)"},
     };
-    SaveAndCompare(s, "Brocken", steps);
+    QMap<QString, QString> listing;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    SaveAndCompare(s, "Brocken", steps, &listing);
+    if (QTest::currentTestFailed()) return;
+    // Changed channel assignments: the save is the last configuration (it was 2000-01-01).
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime saved = QDateTime::fromString(listing.value(QStringLiteral("LastConfigTime")).mid(16),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(saved.isValid() && before <= saved && saved <= after, qPrintable(listing.value(QStringLiteral("LastConfigTime"))));
   }
 };
 
