@@ -3,6 +3,7 @@
 // a data directory; the command line then lists that station from the same directory, and
 // each control's field line must read as the record layout and the list contents say.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,12 +53,14 @@ struct SensorDef {
   const char* shortName;
   std::uint8_t channelType;
   std::uint8_t processing;
+  const char* pcTypeCode;
 };
 const SensorDef kSensors[] = {
-    {"Regenmesser", "Regen", 2, 10},         // digital, precipitation sum: also on "Reed"
-    {"Lufttemperatur", "LT", 1, 1},          // analog without resistance measurement: A 1..A 6
-    {"Windrichtung", "WR", 2, 2},            // digital, vector mean (direction)
-    {"Windgeschwindigkeit", "WG", 2, 3},     // digital, vector mean (speed)
+    {"Regenmesser", "Regen", 2, 10, "N"},         // digital, precipitation sum: also on "Reed"
+    {"Lufttemperatur", "LT", 1, 1, "T"},          // analog without resistance measurement: A 1..A 6
+    {"Windrichtung", "WR", 2, 2, "R"},            // digital, vector mean (direction)
+    {"Windgeschwindigkeit", "WG", 2, 3, "G"},     // digital, vector mean (speed)
+    {"Globalstrahlung", "GS", 1, 1, "S"},         // analog, radiation: a pyranometer
 };
 
 // The window on local record files in the test's own directory, which is also the data
@@ -89,6 +92,7 @@ struct Session {
       sensor.SetShortName(def.shortName);
       sensor.SetChannelType(def.channelType);
       sensor.SetProcessing(def.processing);
+      sensor.SetPcTypeCode(def.pcTypeCode);
       sensors.append(reinterpret_cast<const char*>(sensor.bytes.data()), sensor.bytes.size());
     }
     env.WriteFile("sensors.exp", sensors);
@@ -136,17 +140,27 @@ struct Session {
   std::unique_ptr<StationEditorWindow> window;
 };
 
-// Picks the entry whose trimmed text is the given one as a user does, by the keyboard on the
-// closed list (which reports the pick like a click in the open list).
-bool Pick(QComboBox* list, const QString& text) {
+// Picks the entry whose trimmed text is the given one as a user does: opens the list, moves
+// to the entry with the arrow keys and takes it with Return, so the list reports one pick
+// (arrow keys on the closed list would report every entry passed on the way).
+QString Pick(QComboBox* list, const QString& text) {
   int position = -1;
   for (int i = 0; i < list->count() && position < 0; ++i) {
     if (list->itemText(i).trimmed() == text) position = i;
   }
-  if (position < 0) return false;
-  QTest::keyClick(list, Qt::Key_Home);
-  for (int i = 0; i < position; ++i) QTest::keyClick(list, Qt::Key_Down);
-  return list->currentIndex() == position;
+  if (position < 0) return QStringLiteral("no entry \"%1\"").arg(text);
+  int picks = 0;
+  const QMetaObject::Connection counting =
+      QObject::connect(list, &QComboBox::activated, list, [&picks](int) { ++picks; });
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QTest::keyClick(view, Qt::Key_Home);
+  for (int i = 0; i < position; ++i) QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  QObject::disconnect(counting);
+  if (picks != 1 || list->currentIndex() != position || view->isVisible())
+    return QStringLiteral("picking \"%1\" gave %2 pick(s), entry %3").arg(text).arg(picks).arg(list->currentIndex());
+  return {};
 }
 
 QString Entries(const QComboBox* list) {
@@ -176,7 +190,8 @@ QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Ste
   QCoreApplication::processEvents();  // the layout places the controls
   if (!control->isEnabled() || !control->isVisible()) return QStringLiteral("%1 is not usable").arg(name);
   if (auto* list = qobject_cast<QComboBox*>(control)) {
-    if (!Pick(list, step.input)) return QStringLiteral("%1 has no entry \"%2\": %3").arg(name, step.input, Entries(list));
+    if (const QString problem = Pick(list, step.input); !problem.isEmpty())
+      return QStringLiteral("%1: %2 of %3").arg(name, problem, Entries(list));
   } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setFocus();
     edit->selectAll();
@@ -405,11 +420,18 @@ class StationWindowShowTest : public QObject {
         {"cboExtra_14", "1", "ExtraChannel[14]: 1"},
         {"cboWarmUp_14", "permanent On", "WarmUp[14]: 255"},
         {"cboSensor_10", "Windgeschwindigkeit", "SensorName[10]: Windgeschwindigkeit"},
+        {"txtName_10", QString(), "LcdName[10]: WG"},
         {"cboSensor_9", "Windrichtung", "SensorName[9]: Windrichtung"},
+        {"txtName_9", QString(), "LcdName[9]: WR"},
         {"cboWarmUp_9", "2 sec", "WarmUp[9]: 2"},
         {"cmdDetails_9", QString(), QString()},
         {"MLVPDEF.cboPartner", "Windgeschwindigkeit", "VectorPartner[8]: 10"},  // entries from channel 1
         {"cboSensor_1", QString(), "SensorName[1]: ---"},  // never picked
+        // A pyranometer on "A 3" of module II (channel 15): sensitivity entry 11, index 10.
+        {"cboSensor_15", "Globalstrahlung", "EmkFlags[10]: 1"},
+        {"txtName_15", QString(), "LcdName[15]: GS"},
+        {"cmdDetails_15", QString(), QString()},
+        {"MLEMKDEF.txtEMK", "12.5", "EmkTable[10]: 12.5"},
         // Virtual channel 1 by a fixed formula over physical channels; its name is its designation.
         {"cmdVirtual_0", QString(), "VirtualName[0]: Taupunkt"},
         {"MLVSDEF.txtDesignation", "Taupunkt", "VirtualDesignation[0]: Taupunkt"},
