@@ -37,7 +37,8 @@ std::string Binary(const char* relative) {
 
 // One row of a table: the control (by object name), what the user picks or types there,
 // and the line "kelmos station show" must print for it. A lock icon is clicked and its
-// question answered Yes. A list entry is picked by its shown
+// question answered Yes; a button that asks first ("Enter") is clicked and answered "OK".
+// A row without a control checks a field that no page shows. A list entry is picked by its shown
 // text; a check box is set to "1" (checked) or "0"; a button opens a dialog whose controls
 // are the rows "DIALOG.control" after it, closed by its "OK"; without input the row only
 // checks the line that follows from the rows before it.
@@ -173,6 +174,7 @@ QString Entries(const QComboBox* list) {
 // row opens its dialog, applies the dialog rows that follow it there and clicks "OK". An
 // empty text on success, what went wrong otherwise.
 QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Step>& inside = {}) {
+  if (step.control == nullptr) return {};
   QString name = QString::fromLatin1(step.control);
   name = name.mid(name.indexOf(QLatin1Char('.')) + 1);
   QWidget* control = root->findChild<QWidget*>(name);
@@ -202,7 +204,7 @@ QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Ste
     // On the indicator: a wide box takes clicks only on its indicator and caption.
     if (box->isChecked() != wanted) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     if (box->isChecked() != wanted) return QStringLiteral("%1 did not change").arg(name);
-  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+  } else if (auto* button = qobject_cast<QPushButton*>(control); button != nullptr && !inside.empty()) {
     const QString dialogName = QString::fromLatin1(inside.front().control).section(QLatin1Char('.'), 0, 0);
     QString problem = QStringLiteral("no dialog %1 opened").arg(dialogName);
     // The dialog is found by its name: the station window may be a dialog itself.
@@ -226,9 +228,9 @@ QString Apply(Session& s, QWidget* root, const Step& step, const std::vector<Ste
     poll.start();
     QTest::mouseClick(button, Qt::LeftButton);
     return problem;
-  } else if (auto* lock = qobject_cast<QAbstractButton*>(control)) {  // a lock: its question answered Yes
+  } else if (auto* lock = qobject_cast<QAbstractButton*>(control)) {  // a button that asks first
     const std::size_t before = s.env.ui.messages.size();
-    s.env.ui.answers.push_back(MsgAnswer::Yes);
+    s.env.ui.answers.push_back(step.input == QLatin1String("OK") ? MsgAnswer::Ok : MsgAnswer::Yes);
     QTest::mouseClick(lock, Qt::LeftButton);
     if (s.env.ui.messages.size() != before + 1 || !s.env.ui.answers.empty())
       return QStringLiteral("%1 asked no question").arg(name);
@@ -255,7 +257,8 @@ void SaveAndCompare(Session& s, const std::string& station, const std::vector<St
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     std::vector<Step> inside;
-    while (i + 1 < steps.size() && std::strchr(steps[i + 1].control, '.') != nullptr) inside.push_back(steps[++i]);
+    while (i + 1 < steps.size() && steps[i + 1].control != nullptr && std::strchr(steps[i + 1].control, '.') != nullptr)
+      inside.push_back(steps[++i]);
     const QString problem = Apply(s, s.window.get(), step, inside);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
@@ -276,7 +279,8 @@ void SaveAndCompare(Session& s, const std::string& station, const std::vector<St
     const QString printed = listing.value(field, QStringLiteral("(no line %1)").arg(field));
     if (printed != step.line) {
       disagreements << QStringLiteral("%1 <- \"%2\": printed \"%3\", expected \"%4\"")
-                           .arg(QString::fromLatin1(step.control), step.input, printed, step.line);
+                           .arg(step.control == nullptr ? QStringLiteral("(no control)") : QString::fromLatin1(step.control),
+                                step.input, printed, step.line);
     }
   }
   for (const QString& disagreement : disagreements) qWarning().noquote() << "disagrees:" << disagreement;
@@ -302,15 +306,19 @@ class StationWindowShowTest : public QObject {
     QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
     QVERIFY(s.OpenStore());
     s.Open();
+    QApplication::setActiveWindow(s.window.get());  // focus changes of the station number count
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     s.Click("cmdNew");
     QTest::keyClicks(s.Find<QLineEdit>("txtNewName"), "Feldberg Nord");
     const std::vector<Step> steps = {
         {"txtStationNumber", "815", "StationNumber: 815"},
+        {"txtHostName", "logger.example.net", "HostName: logger.example.net"},  // leaves the number: "Enter"
+        {"cmdEnter", "OK", "ConfiguredStationNumber: 815"},
         {"cbOperatingMode", "Solarbetrieb", "OperatingMode: 1"},
         {"cbMeanInterval", "15 min", "MeanInterval: 4"},
         {"chkExtremes", "0", "StoreExtremes: 0"},
         {"cbComPort", "TCP/IP Communication via Port Server", "PcPort: 0"},
-        {"txtHostName", "logger.example.net", "HostName: logger.example.net"},
         {"txtHostPort", "40012", "HostPort: 40012"},
         {"cbPcBaud", "38400", "PcBaud: 2"},
         {"cbPcHandshake", "RTS / CTS", "PcHandshake: 1"},
@@ -334,8 +342,21 @@ class StationWindowShowTest : public QObject {
         {"chkRegen", "1", "SingleValues: 1"},
         // What no page shows: a save from the window stores these.
         {"cbTimeHandling", QString(), "TimeHandling: 255"},
+        {nullptr, QString(), "SerialNumber: "},
+        {nullptr, QString(), "Com1BaudInLogger: 1"},  // of the new station's defaults
+        {nullptr, QString(), "SolarPlusCapable: 1"},
+        {nullptr, QString(), "LoggerCode: \\x00\\x00\\x00\\x00\\x00\\x00"},  // zero bytes, not blanks
+        {nullptr, QString(), "LoggerTypeCode: 0"},
+        {nullptr, QString(), "LoggerByte126: 0"},
     };
-    SaveAndCompare(s, "Feldberg Nord", steps);
+    QMap<QString, QString> listing;
+    SaveAndCompare(s, "Feldberg Nord", steps, &listing);
+    if (QTest::currentTestFailed()) return;
+    // "Letzte Konfiguration:" showed the moment "Neu" was clicked and is read back from its text.
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    const QDateTime saved = QDateTime::fromString(listing.value(QStringLiteral("LastConfigTime")).mid(16),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(saved.isValid() && before <= saved && saved <= after, qPrintable(listing.value(QStringLiteral("LastConfigTime"))));
   }
 
   // A new station in operating mode 3, so that the page "Niederschlagsalarm" is shown.
