@@ -15,7 +15,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "e2e/child_process.h"
 #include "editors/station_window.h"
@@ -36,12 +35,14 @@ std::string Binary(const char* relative) {
 }
 
 // One row of a table: the control (by object name), what the user picks or types there,
-// and the line "kelmos station show" must print for it. A lock icon is clicked and its
-// question answered Yes; a button that asks first ("Enter") is clicked and answered "OK".
-// A row without a control checks a field that no page shows. A list entry is picked by its shown
-// text; a check box is set to "1" (checked) or "0"; a button opens a dialog whose controls
-// are the rows "DIALOG.control" after it, closed by its "OK"; without input the row only
-// checks the line that follows from the rows before it.
+// and the line "kelmos station show" must print for it.
+// - a list: the entry of that shown text is picked; an edit: the text is typed;
+// - a check box: set to "1" (checked) or "0";
+// - a button followed by rows "DIALOG.control": it opens that dialog, the rows are applied
+//   there and its "OK" closes it;
+// - any other button (a lock icon, "Enter") asks first: clicked, answered "Ja" or "OK";
+// - without input the row only checks the line that follows from the rows before it;
+// - without a control the row checks a field that no page shows.
 struct Step {
   const char* control;
   QString input;
