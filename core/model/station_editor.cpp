@@ -624,7 +624,9 @@ void StationEditor::ClickLock() {
   if (answer != MsgAnswer::Yes) return;
   SetProtection(lock);
   c_.current.station.SetWriteProtected(Check(lock));
+  // Shown again with what the pages hold, so edits not yet saved survive the lock.
   StationRecord shown = c_.current.station;
+  Read_Data_MLStation(shown);
   Show_Data_MLStation(shown);
 }
 

@@ -230,6 +230,22 @@ TEST_F(EditorTest, WriteProtectionReachesTheFileOnlyWithTheNextSave) {
   EXPECT_EQ(Stored("Alpha")->WriteProtected(), 1);
 }
 
+TEST_F(EditorTest, LockingKeepsWhatThePagesHoldButHaveNotSaved) {
+  Store(Station("Alpha"));
+  StationEditor& e = OpenEditor("Alpha");
+  e.form.general.stationNumber = "0042";
+  e.form.general.modemPhone = "0301234";
+  e.form.alarm.phone1 = "110";
+  t.ui.answers = {MsgAnswer::Yes};
+  e.ClickLock();
+  EXPECT_EQ(e.form.general.stationNumber, "0042");
+  EXPECT_EQ(e.form.general.modemPhone, "0301234");
+  EXPECT_EQ(e.form.alarm.phone1, "110");
+  e.Save();
+  EXPECT_EQ(Stored("Alpha")->StationNumber(), 42);
+  EXPECT_EQ(Stored("Alpha")->WriteProtected(), 1);
+}
+
 TEST_F(EditorTest, CopyProposesAShortenedNameAndNeverCopiesTheProtection) {
   const std::string longName = "Wetterstation am Nordhang 123456";  // 32 characters
   Store(Station(longName, 1));
