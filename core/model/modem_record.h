@@ -10,7 +10,7 @@
 
 namespace kelmos {
 
-// The fields are Part 3.1's table, in layout order; kFields lists them all.
+// The fields of the stored layout, in layout order; kFields lists them all.
 struct ModemRecord : FixedRecord<400> {
   static constexpr FieldInfo kName = TextField("Name", 0, 40);
   static constexpr FieldInfo kDialPrefix = TextField("DialPrefix", 40, 40);

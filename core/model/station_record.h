@@ -50,7 +50,7 @@ struct VirtualFormula : FixedRecord<155> {
 };
 static_assert(FieldsTileRecord<VirtualFormula::kFields, VirtualFormula::kSize>());
 
-// The fields are Part 3.1's table, in layout order; kFields lists them all. Array fields
+// The fields of the stored layout, in layout order; kFields lists them all. Array fields
 // are numbered as the accessors take them: channels 0..24, virtual channels 0..9 (channel
 // 25 + index), the other arrays from 1 where the table says so.
 struct StationRecord : FixedRecord<4374> {
