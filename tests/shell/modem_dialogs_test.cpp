@@ -210,5 +210,185 @@ TEST(ModemDelete, AsksFirst) {
   }
 }
 
+// A port list with the TCP entry and COM3 on a device.
+PortList TwoPorts() {
+  PortList ports;
+  ports.PortTable[0] = {0, "", kTcpPortText};
+  ports.PortTable[1] = {3, "/dev/ttyS2", "COM3"};
+  ports.PortCount = 1;
+  return ports;
+}
+
+TEST(ModemInitSettings, BuiltByHandFromTheCurrentDefinition) {
+  ModemRecord m = Modem("Box GSM 2", "AT+CPIN=1234;+CMEE=1;+CREG=1;&W0;+IFC=0,0X", 4);
+  m.SetDialPrefix("ATD");
+  m.SetDialPause(12);
+  struct Case {
+    int port, baud;
+    int wantPort, wantBaud;
+  };
+  for (const Case& c : std::vector<Case>{{0, 1, 0, 19200}, {1, 0, 3, 9600}, {1, 2, 3, 38400}}) {
+    const CommSettings cs = ModemInitSettings(m, TwoPorts(), c.port, c.baud);
+    EXPECT_EQ(cs.Port, c.wantPort);
+    EXPECT_EQ(cs.Baud, c.wantBaud);
+    EXPECT_EQ(cs.DataBits, 8);
+    EXPECT_EQ(cs.FrameA, 1);
+    EXPECT_EQ(cs.FrameB, 1);
+    EXPECT_EQ(cs.Handshake, 0);
+    EXPECT_EQ(cs.TimeoutSeconds, 5);
+    EXPECT_EQ(cs.IsModem, 1);
+    EXPECT_EQ(cs.IsGsm, 1);
+    EXPECT_EQ(cs.ModemInit[0], "AT+CPIN=1234;+CMEE=1;+CREG=1;&W0");  // 32 of 40
+    EXPECT_EQ(cs.ModemInit[1], "");
+    EXPECT_EQ(cs.DialPrefix, "ATD");
+    EXPECT_EQ(cs.Phone, "");
+    EXPECT_EQ(cs.CommandPause, 4);
+    EXPECT_EQ(cs.DialPause, 12);
+    EXPECT_EQ(cs.MaxConnectTime, 60);
+    EXPECT_EQ(cs.MaxRedial, 1);
+    EXPECT_EQ(cs.MaxErrors, 3);
+    EXPECT_EQ(cs.StationAddress, 0);
+    EXPECT_EQ(cs.WakeUp, 0);
+    EXPECT_EQ(cs.HostName, "");
+    EXPECT_EQ(cs.HostPort, 0);
+  }
+  m.SetName("Box gsm");
+  EXPECT_EQ(ModemInitSettings(m, TwoPorts(), 1, 1).IsGsm, 0);
+}
+
+// The initialisation dialog's two fields, recorded with the virtual time of each change.
+struct InitView {
+  explicit InitView(ScriptedRuntime& t) : t_(t) {}
+  ModemInitView View() {
+    return {[this](const std::string& s) { commands.push_back(s); },
+            [this](const std::string& s) { answers.push_back(s); times.push_back(static_cast<double>(t_.base.clock.ElapsedMs())); }};
+  }
+  std::vector<std::string> commands, answers;
+  std::vector<double> times;  // virtual ms of each answer shown
+
+ private:
+  ScriptedRuntime& t_;
+};
+
+class ModemInitRun : public ::testing::Test {
+ protected:
+  bool Run(const ModemRecord& m, int port = 1) {
+    settings = ModemInitSettings(m, TwoPorts(), port, 1);
+    return RunModemInit(t.rt, language, m, settings, view.View());
+  }
+  // The modem answers each command ending in CR with "<command> OK" 200 ms later.
+  void AnswerEachCommand() {
+    t.base.line().onWrite = [this](ByteView chunk) {
+      pending.append(chunk.begin(), chunk.end());
+      for (auto cr = pending.find('\r'); cr != std::string::npos; cr = pending.find('\r')) {
+        received.push_back(pending.substr(0, cr));
+        t.base.line().Deliver(ToBytes(pending.substr(0, cr) + " OK\r\n"), 200);
+        pending.erase(0, cr + 1);
+      }
+    };
+  }
+
+  ScriptedRuntime t;
+  Language language{fs::temp_directory_path(), fs::path{}};
+  InitView view{t};
+  CommSettings settings;
+  std::string pending;
+  std::vector<std::string> received;
+};
+
+const std::string kQuestion =
+    "Schließen Sie das zu initialisierende Modem an den ausgewählten COM-Port an.\r\nWollen Sie fortfahren?\r\n";
+
+TEST_F(ModemInitRun, SendsEachCommandInFullAndShowsTheAnswers) {
+  ModemRecord m = Modem("Box", "", 1);
+  const std::string longCommand = "AT+CPIN=1234;+CMEE=1;+CREG=1;&W0;+IFC=0,0X";  // 42 typed, 40 stored
+  m.SetInitStrings(2, " ATZ ");
+  m.SetInitStrings(4, longCommand);
+  AnswerEachCommand();
+  t.ui.answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(Run(m));
+  ASSERT_EQ(t.ui.messages.size(), 1u);
+  EXPECT_EQ(t.ui.messages[0].text, kQuestion);
+  EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(t.ui.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(t.base.line().lastOpen.port, 3);
+  EXPECT_EQ(t.base.line().lastOpen.devicePath, "/dev/ttyS2");
+  EXPECT_EQ(t.base.line().lastOpen.baud, 19200);
+  const std::string sent40 = longCommand.substr(0, 40);
+  EXPECT_EQ(received, (std::vector<std::string>{"ATZ", sent40}));
+  EXPECT_EQ(ToText(t.base.line().written), "ATZ\r" + sent40 + "\r");
+  EXPECT_EQ(view.commands, (std::vector<std::string>{"ATZ", sent40, ""}));
+  EXPECT_EQ(view.answers, (std::vector<std::string>{"ATZ OK\r\n", sent40 + " OK\r\n", "Fertig!"}));
+  // Empty command 1: 1 s; command 2: 5 s answer wait and 1 s; empty 3: 1 s; command 4: 5 s.
+  // Each answer wait may overrun its time by one 10 ms poll.
+  ASSERT_EQ(view.times.size(), 3u);
+  EXPECT_NEAR(view.times[0], 1000 + 5000, 10);
+  EXPECT_NEAR(view.times[1], 1000 + 6000 + 1000 + 5000, 20);
+  EXPECT_NEAR(view.times[2], 1000 + 6000 + 1000 + 6000 + 1000, 20);
+  EXPECT_TRUE(t.base.line().closed);
+  EXPECT_FALSE(t.base.flags.LinkBusy);
+  EXPECT_FALSE(t.base.flags.CancelRequested);
+}
+
+TEST_F(ModemInitRun, FiveEmptyCommandsSendNothingAndTakeFiveSeconds) {
+  ModemRecord m = Modem("Box", "", 1);
+  t.ui.answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(Run(m));
+  EXPECT_TRUE(t.base.line().written.empty());
+  EXPECT_EQ(view.commands, (std::vector<std::string>{""}));
+  EXPECT_EQ(view.answers, (std::vector<std::string>{"Fertig!"}));
+  EXPECT_EQ(view.times, (std::vector<double>{5000.0}));
+}
+
+TEST_F(ModemInitRun, NoAnswerOrAPortThatDoesNotOpenSendsNothing) {
+  struct Case {
+    MsgAnswer answer;
+    int port;
+    bool failOpen;
+    std::size_t messages;
+  };
+  for (const Case& c : std::vector<Case>{{MsgAnswer::No, 1, false, 1}, {MsgAnswer::Yes, 1, true, 2},
+                                         {MsgAnswer::Yes, 0, false, 2}}) {
+    ScriptedRuntime run;
+    run.base.serial.failOpen = c.failOpen;
+    run.ui.answers = {c.answer};
+    InitView seen(run);
+    CommSettings cs = ModemInitSettings(Modem("Box", "ATZ", 1), TwoPorts(), c.port, 1);
+    EXPECT_FALSE(RunModemInit(run.rt, language, Modem("Box", "ATZ", 1), cs, seen.View()));
+    ASSERT_EQ(run.ui.messages.size(), c.messages);
+    if (c.messages == 2) {
+      EXPECT_EQ(run.ui.messages[1].text, ComPortErrorText(language));
+      EXPECT_EQ(run.ui.messages[1].icon, MsgIcon::Stop);
+    }
+    EXPECT_TRUE(run.base.line().written.empty());
+    EXPECT_TRUE(seen.commands.empty());
+    EXPECT_TRUE(seen.answers.empty());
+    EXPECT_FALSE(run.base.flags.LinkBusy);
+  }
+}
+
+TEST_F(ModemInitRun, CloseDuringARunStopsTheAnswerWaitsButSendsTheRest) {
+  ModemRecord m = Modem("Box", "ATZ", 1);
+  m.SetInitStrings(2, "AT&F");
+  m.SetInitStrings(3, "ATE0");
+  t.ui.answers = {MsgAnswer::Yes};
+  EXPECT_TRUE(ModemInitCloseRequest(t.rt));  // idle: the dialog closes
+  t.base.clock.At(2000, [this] {
+    EXPECT_TRUE(t.base.flags.LinkBusy);
+    EXPECT_FALSE(ModemInitCloseRequest(t.rt));  // running: only asks to stop
+    EXPECT_TRUE(t.base.flags.CancelRequested);
+  });
+  ASSERT_TRUE(Run(m));
+  EXPECT_EQ(ToText(t.base.line().written), "ATZ\rAT&F\rATE0\r");
+  // The first wait ends at 2 s; each later command gets one poll and its 1-second wait.
+  ASSERT_EQ(view.times.size(), 4u);
+  EXPECT_NEAR(view.times[0], 2000, 10);
+  EXPECT_EQ(view.times[1], view.times[0] + 1000.0);
+  EXPECT_EQ(view.times[2], view.times[1] + 1000.0);
+  EXPECT_EQ(view.times[3], view.times[2] + 3000.0);
+  EXPECT_FALSE(t.base.flags.CancelRequested);
+  EXPECT_FALSE(t.base.flags.LinkBusy);
+}
+
 }  // namespace
 }  // namespace kelmos::test
