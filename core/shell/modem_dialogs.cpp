@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "base/bytes.h"
+#include "base/cp1252.h"
 #include "base/message_box.h"
 #include "base/timing.h"
 #include "link/link.h"
@@ -97,6 +98,7 @@ std::vector<std::string> ModemNames(RecordStore& store) {
   int count = 0;
   LoadModemArray(store, names, count);
   names.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::string& name : names) name = Cp1252ToUtf8(std::string_view(name));
   return names;
 }
 

@@ -47,7 +47,7 @@ void CollectModemForm(const ModemForm& form, ModemRecord& modem);
 // The stored definition of that name (trimmed), or the defaults of a new modem.
 ModemRecord LoadModemOrDefaults(RecordStore& store, std::string_view name);
 
-// The names of the modem file in key order.
+// The names of the modem file in key order, in UTF-8.
 std::vector<std::string> ModemNames(RecordStore& store);
 // List position of the name (trimmed, letter case ignored); -1 when it is not there.
 int ModemNamePosition(const std::vector<std::string>& names, std::string_view name);

@@ -106,9 +106,12 @@ TEST_F(ModemStoreTest, StoredDefinitionOrTheDefaults) {
 }
 
 TEST_F(ModemStoreTest, NamesInKeyOrderAndFoundWithoutLetterCase) {
+  client.Put(kModemFileName, Modem("Büro", "ATZ", 1).bytes);
   const std::vector<std::string> names = Names();
-  ASSERT_EQ(names, (std::vector<std::string>{"Alpha", "GSM-Box"}));
-  EXPECT_EQ(ModemNamePosition(names, "gsm-box"), 1);
+  ASSERT_EQ(names, (std::vector<std::string>{"Alpha", "Büro", "GSM-Box"}));
+  EXPECT_EQ(ModemNamePosition(names, "büro"), 1);
+  EXPECT_EQ(LoadModemOrDefaults(store, names[1]).Name(), "Büro");
+  EXPECT_EQ(ModemNamePosition(names, "gsm-box"), 2);
   EXPECT_EQ(ModemNamePosition(names, "  ALPHA "), 0);
   EXPECT_EQ(ModemNamePosition(names, "Alp"), -1);
   EXPECT_EQ(ModemNamePosition(names, ""), -1);
