@@ -7,6 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 #include "gui_test_env.h"
 #include "model/modem_record.h"
@@ -51,6 +57,51 @@ const QStringList kDefaults = {"AT S0=0 &D2 X3 E0", "", "", "", "", "ATDT", "1",
 ModemRecord Stored(kelmos::guitest::GuiTestEnv& env, const std::string& name) {
   return LoadModemOrDefaults(*env.app.store, name);
 }
+
+// A modem on the far side of a pseudo-terminal: answers every command ending in CR with
+// "<command> OK" and keeps what it received.
+class PtyModem {
+ public:
+  PtyModem() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    device = ptsname(master_);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~PtyModem() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (master_ >= 0) close(master_);
+  }
+  PtyModem(const PtyModem&) = delete;
+  PtyModem& operator=(const PtyModem&) = delete;
+
+  std::string device;
+  std::string Received() const { return received_; }
+
+ private:
+  void Serve() {
+    std::string pending;
+    while (!stop_) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0) continue;
+      char buffer[256];
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) continue;
+      pending.append(buffer, static_cast<std::size_t>(got));
+      for (auto cr = pending.find('\r'); cr != std::string::npos; cr = pending.find('\r')) {
+        const std::string reply = pending.substr(0, cr) + " OK\r\n";
+        received_ += pending.substr(0, cr + 1);
+        pending.erase(0, cr + 1);
+        if (write(master_, reply.data(), reply.size()) < 0) return;
+      }
+    }
+  }
+
+  int master_;
+  std::atomic<bool> stop_{false};
+  std::string received_;  // read by the test only after the run
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -234,6 +285,34 @@ class ModemDialogsTest : public QObject {
     dialog.show();
     QTest::mouseClick(Button(&dialog, "cmdClose"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+  }
+
+  void initialisationSendsTheCommandsAndShowsTheAnswers() {
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    PtyModem modem;
+    QVERIFY(!modem.device.empty());
+    env.app.current.modem.SetName("Box");
+    env.app.current.modem.SetInitStrings(1, "");
+    env.app.current.modem.SetInitStrings(2, "  ATZ ");
+    kelmos::PortList ports;
+    ports.PortTable[0] = {0, "", kTcpPortText};
+    ports.PortTable[1] = {7, modem.device, "COM7"};
+    ports.PortCount = 1;
+    ModemInitDialog dialog(nullptr, env.rt, env.app, ports);
+    auto* answer = dialog.findChild<QPlainTextEdit*>("txtAnswer");
+    QStringList answers;
+    connect(answer, &QPlainTextEdit::textChanged, this, [&] { answers << answer->toPlainText(); });
+    dialog.findChild<QComboBox*>("cboPort")->setCurrentIndex(1);
+    env.ui.answers = {MsgAnswer::Yes};
+    QTest::mouseClick(Button(&dialog, "cmdInit"), Qt::LeftButton);
+    QCOMPARE(modem.Received(), std::string("ATZ\r"));
+    // The answer's CR LF shows as one line break.
+    QCOMPARE(answers, QStringList({"ATZ OK\n", "Fertig!"}));
+    QCOMPARE(dialog.findChild<QLabel*>("lblCommand")->text(), QString());
+    QVERIFY(!env.flags.LinkBusy);
+    QVERIFY(env.ui.pumps > 0);  // the waits kept the window alive
+    QCOMPARE(env.ui.messages.size(), std::size_t{1});
   }
 };
 
