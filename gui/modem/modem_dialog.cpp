@@ -102,6 +102,7 @@ void ModemDialog::BuildControls() {
              {"cmdConfig", "Konfiguration", &ModemDialog::ConfigClicked}};
   for (const auto& b : row) {
     QPushButton* button = FormButton(this, language, b.key, b.german);
+    button->setAutoDefault(false);  // Enter in a field neither saves nor closes
     buttons->addWidget(button);
     if (b.handler != nullptr) connect(button, &QPushButton::clicked, this, b.handler);
   }

@@ -147,6 +147,8 @@ class ModemDialogsTest : public QObject {
       auto* name = Edit(&dialog, "txtName");
       auto* newLabel = dialog.findChild<QLabel*>("Label6");
       QVERIFY(list->isVisible() && !name->isVisible() && !newLabel->isVisible());
+      QTest::keyClick(Edit(&dialog, "txtDial"), Qt::Key_Return);
+      QVERIFY(dialog.isVisible());
 
       QTest::mouseClick(Button(&dialog, "cmdNew"), Qt::LeftButton);
       QVERIFY(!list->isVisible() && name->isVisible() && name->isEnabled() && newLabel->isVisible());
