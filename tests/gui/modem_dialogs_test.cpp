@@ -103,6 +103,23 @@ class PtyModem {
   std::thread thread_;
 };
 
+// Answers every question Yes and runs a hook while the box is open, as a user clicking in
+// the window behind a message box would.
+class HookedFrontEnd final : public FrontEnd {
+ public:
+  MsgAnswer ShowMessage(const MessageRequest& request) override {
+    texts.push_back(request.text);
+    if (whileOpen) {
+      auto hook = std::move(whileOpen);
+      whileOpen = nullptr;
+      hook();
+    }
+    return request.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
+  }
+  std::function<void()> whileOpen;
+  std::vector<std::string> texts;
+};
+
 }  // namespace
 
 class ModemDialogsTest : public QObject {
@@ -287,6 +304,36 @@ class ModemDialogsTest : public QObject {
     dialog.show();
     QTest::mouseClick(Button(&dialog, "cmdClose"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
+  }
+
+  void buttonsClickedWhileAHandlerRunsDoNothing() {
+    guitest::GuiTestEnv env;
+    auto& client = env.OpenStore();
+    PutModem(client, "Alpha", "ATZ", 2);
+    PutModem(client, "Beta", "ATZ", 2);
+    HookedFrontEnd ui;
+    Runtime rt{env.clock, ui, env.flags, env.debug, env.serial, env.tcp};
+    QVERIFY(env.app.workstation.record.SetCurrentModemName("Alpha"));
+    ModemDialog dialog(nullptr, rt, env.app);
+    dialog.show();
+    auto* name = Edit(&dialog, "txtName");
+    int saveResult = -1;
+    ui.whileOpen = [&] {
+      saveResult = dialog.SaveModem();
+      QTest::mouseClick(Button(&dialog, "cmdNew"), Qt::LeftButton);
+      QTest::mouseClick(Button(&dialog, "cmdErase"), Qt::LeftButton);
+    };
+    QTest::mouseClick(Button(&dialog, "cmdErase"), Qt::LeftButton);
+    QCOMPARE(saveResult, 0);
+    QVERIFY(!name->isVisible());                 // "Neu" did nothing
+    QCOMPARE(ui.texts.size(), std::size_t{1});   // the second "Löschen" asked nothing
+    QCOMPARE(Items(dialog.findChild<QComboBox*>("cboModem")), QStringList({"Beta"}));
+    // Afterwards the buttons act again.
+    QTest::mouseClick(Button(&dialog, "cmdNew"), Qt::LeftButton);
+    QVERIFY(name->isVisible());
+    name->setText(QStringLiteral("Gamma"));
+    QCOMPARE(dialog.SaveModem(), 1);
+    QCOMPARE(Items(dialog.findChild<QComboBox*>("cboModem")), QStringList({"Beta", "Gamma"}));
   }
 
   void initialisationSendsTheCommandsAndShowsTheAnswers() {
