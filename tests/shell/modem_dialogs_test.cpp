@@ -186,6 +186,20 @@ TEST(ModemSave, InsertsOrUpdatesAndMakesTheRecordCurrent) {
   }
 }
 
+TEST_F(ModemStoreTest, RefusedWriteIsReportedAndTheRecordStaysCurrent) {
+  int mode = 1, error = 0;
+  TDS_OpenClose(store, mode, error);  // closed files refuse every operation
+  ModemRecord current = Modem("Alpha", "ATZ", 2);
+  ModemForm form = ShowModemForm(current);
+  form.dialPrefix = "ATDP";
+  const ModemSaveOutcome out = SaveModem(t.rt, language, store, current, false, "Alpha", form);
+  EXPECT_EQ(out.result, 1);
+  ASSERT_EQ(t.ui.messages.size(), 1u);
+  EXPECT_EQ(t.ui.messages[0].text, "Datensatz konnte nicht gespeichert werden!\r\n");
+  EXPECT_EQ(t.ui.messages[0].icon, MsgIcon::Stop);
+  EXPECT_EQ(current.DialPrefix(), "ATDP");
+}
+
 TEST(ModemDelete, AsksFirst) {
   struct Case {
     MsgAnswer answer;
