@@ -23,5 +23,8 @@ int RunRebootDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState
 int RunFactoryResetDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app);
 // MLCLEARCF: "Clear CF", after a confirmation, erases the logger's card.
 int RunClearCardDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app);
+// MLIDENTITAET (master mode): writes or reads the identity record; always 0, as the dialog
+// stays open after each exchange and is only closed.
+int RunIdentityDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app);
 
 }  // namespace kelmos::gui

@@ -32,6 +32,7 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kReboot, RunRebootDialog);
   SetForm(application, menu_id::kFactoryReset, RunFactoryResetDialog);
   SetForm(application, menu_id::kClearCard, RunClearCardDialog);
+  SetForm(application, menu_id::kIdentity, RunIdentityDialog);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

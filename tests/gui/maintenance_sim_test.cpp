@@ -1,10 +1,14 @@
 // The maintenance dialogs against kelmos-sim on its TCP port, with the desktop program's
 // own front end: "Uhr stellen" sets the logger clock that "kelmos clock get" then reads,
 // "Reboot" and "Uhr stellen" talk to the logger without asking, "Reset" and "Clear CF"
-// ask first with No preselected and reach the logger only after Yes.
+// ask first with No preselected and reach the logger only after Yes; the identity dialog
+// refuses an impossible commissioning date field by field and writes and reads the record
+// over the simulator's serial line.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -33,17 +37,18 @@ std::string Binary(const char* relative) {
   return dir == nullptr ? std::string() : std::string(dir) + "/" + relative;
 }
 
-// kelmos-sim answering as station 7 on a loopback port, each command it receives written
-// to its log as "code=<n> message=<hex>".
+// kelmos-sim answering as station 7 on a loopback port and a pseudo terminal, each command
+// it receives written to its log as "code=<n> message=<hex>".
 struct Simulator {
   explicit Simulator(const std::filesystem::path& dir) : log(dir / "sim.log"), state(dir / "sim.state") {
     process = std::make_unique<e2e::ChildProcess>(
         std::vector<std::string>{Binary("sim/kelmos-sim"), "--tcp", "0", "--station", "7", "--name", "KELMOS-SIM",
-                                 "--state", state.string(), "--log", log.string()},
+                                 "--state", state.string(), "--log", log.string(), "--pty"},
         false);
-    for (int tries = 0; tries < 10 && port == 0; ++tries) {
+    for (int tries = 0; tries < 10 && (port == 0 || pty.empty()); ++tries) {
       const auto line = process->ReadLine(std::chrono::milliseconds(500));
       if (line && line->starts_with("tcp ")) port = std::atoi(line->c_str() + line->rfind(':') + 1);
+      if (line && line->starts_with("pty ")) pty = line->substr(4);
     }
   }
   // The command codes the logger received, in order.
@@ -59,6 +64,7 @@ struct Simulator {
   std::filesystem::path state;
   std::unique_ptr<e2e::ChildProcess> process;
   int port = 0;
+  std::string pty;
 };
 
 // Station 7 reached through the simulator's TCP port, five seconds for a lost reply.
@@ -145,6 +151,33 @@ constexpr int kRestartCode = 0;
 constexpr int kSetClockCode = 13;
 constexpr int kClearCardCode = 204;
 constexpr int kResetCode = 255;
+constexpr int kSetIdentityCode = 1;
+constexpr int kGetIdentityCode = 2;
+
+// The identity dialog's COM port that the port map gives the simulator's serial line.
+constexpr int kSimComPort = 5;
+
+// The identity dialog's fields by object name.
+struct IdentityControls {
+  explicit IdentityControls(QWidget* form) : dialog(form) {}
+  QLineEdit* Edit(const char* name) const { return dialog->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+  QComboBox* List(const char* name) const { return dialog->findChild<QComboBox*>(QString::fromLatin1(name)); }
+  void SetDate(const QStringList& fields) const {
+    const char* const names[] = {"txtDay", "txtMonth", "txtYear", "txtHour", "txtMinute", "txtSecond"};
+    for (int i = 0; i < 6; ++i) Edit(names[i])->setText(fields[i]);
+  }
+  QStringList Date() const {
+    QStringList fields;
+    for (const char* name : {"txtDay", "txtMonth", "txtYear", "txtHour", "txtMinute", "txtSecond"})
+      fields << Edit(name)->text();
+    return fields;
+  }
+  void UseSimulatorPort() const { List("cboComPort")->setCurrentText(QStringLiteral("COM%1:").arg(kSimComPort)); }
+  void Click(const char* name) const {
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+  }
+  QWidget* dialog;
+};
 
 // The dialogs that ask before they talk to the logger.
 constexpr std::array<DialogRunner, 2> kConfirmedDialogs = {&RunFactoryResetDialog, &RunClearCardDialog};
@@ -275,6 +308,126 @@ class MaintenanceSimTest : public QObject {
       QVERIFY2(received.size() >= codes.size(), qPrintable(QString::number(received.size())));
       QCOMPARE(received.mid(received.size() - codes.size()), codes);
     }
+  }
+
+  void IdentityRefusesAnImpossibleDate_data() {
+    QTest::addColumn<QStringList>("fields");  // day, month, year, hour, minute, second
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("31 April") << QStringList{"31", "04", "2031", "10", "20", "30"} << "txtDay";
+    QTest::newRow("29 February of a common year") << QStringList{"29", "02", "2031", "10", "20", "30"} << "txtDay";
+    QTest::newRow("month 13") << QStringList{"15", "13", "2031", "10", "20", "30"} << "txtMonth";
+    QTest::newRow("hour 24") << QStringList{"15", "05", "2031", "24", "20", "30"} << "txtHour";
+    QTest::newRow("minute 60") << QStringList{"15", "05", "2031", "10", "60", "30"} << "txtMinute";
+    QTest::newRow("second 61, day 31 April too") << QStringList{"31", "04", "2031", "10", "20", "61"} << "txtSecond";
+  }
+
+  void IdentityRefusesAnImpossibleDate() {
+    QFETCH(QStringList, fields);
+    QFETCH(QString, focused);
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString());
+    QVERIFY(!sim.pty.empty());
+    Session session(sim.port);
+    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
+    BoxAnswerer boxes(false);
+    QString focusName, selected, text;
+    guitest::DriveModal(
+        [&] {
+          const IdentityControls controls(QApplication::activeModalWidget());
+          controls.UseSimulatorPort();
+          controls.SetDate(fields);
+          controls.Click("cmdSendID");
+          QWidget* focus = controls.dialog->focusWidget();
+          focusName = focus == nullptr ? QString() : focus->objectName();
+          if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+            selected = edit->selectedText();
+            text = edit->text();
+          }
+        },
+        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    QCOMPARE(focusName, focused);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(selected, text);
+    QVERIFY(boxes.shown.empty());
+    QVERIFY(sim.Codes().isEmpty());
+  }
+
+  void IdentityOpensWithTheListsAndThePcTime() {
+    Session session(1);
+    QStringList date, articles, ports, rates;
+    QString article, port, rate;
+    const QDateTime before = QDateTime::currentDateTime();
+    guitest::DriveModal(
+        [&] {
+          const IdentityControls controls(QApplication::activeModalWidget());
+          date = controls.Date();
+          for (const char* name : {"cboArticle", "cboComPort", "cboBaud"}) {
+            QStringList& items = name[3] == 'A' ? articles : name[3] == 'C' ? ports : rates;
+            QComboBox* list = controls.List(name);
+            for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+          }
+          article = controls.List("cboArticle")->currentText();
+          port = controls.List("cboComPort")->currentText();
+          rate = controls.List("cboBaud")->currentText();
+        },
+        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    QCOMPARE(articles, (QStringList{"00.48213.100000", "00.48213.500000", "00.48213.600000"}));
+    QCOMPARE(article, QStringLiteral("00.48213.100000"));
+    QCOMPARE(ports.size(), 32);
+    QCOMPARE(ports.first(), QStringLiteral("COM1:"));
+    QCOMPARE(ports.last(), QStringLiteral("COM32:"));
+    QCOMPARE(port, QStringLiteral("COM1:"));
+    QCOMPARE(rates, (QStringList{"9600", "19200", "38400"}));
+    QCOMPARE(rate, QStringLiteral("19200"));
+    // Two digits each, the year four, the PC's time of opening.
+    const QDateTime shown = QDateTime::fromString(date.join(' '), QStringLiteral("dd MM yyyy HH mm ss"));
+    QVERIFY2(shown.isValid(), qPrintable(date.join(' ')));
+    QVERIFY2(before.secsTo(shown) >= -1 && before.secsTo(shown) <= 5, qPrintable(date.join(' ')));
+  }
+
+  void IdentitySentIsReadBack() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString());
+    QVERIFY(!sim.pty.empty());
+    Session session(sim.port);
+    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
+    const QStringList date{"07", "03", "2031", "08", "05", "09"};
+    {
+      BoxAnswerer boxes(false);
+      guitest::DriveModal(
+          [&] {
+            const IdentityControls controls(QApplication::activeModalWidget());
+            controls.UseSimulatorPort();
+            controls.List("cboArticle")->setCurrentIndex(2);
+            controls.Edit("txtSerial")->setText(QStringLiteral("A7-000042"));
+            controls.SetDate(date);
+            controls.Edit("txtComment")->setText(QStringLiteral("Mast Nord"));
+            controls.Click("cmdSendID");
+          },
+          [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+      QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich eingestellt!")));
+      QVERIFY(sim.Codes().contains(kSetIdentityCode));
+    }
+    BoxAnswerer boxes(false);
+    QStringList readDate;
+    QString article, serial, comment;
+    guitest::DriveModal(
+        [&] {
+          const IdentityControls controls(QApplication::activeModalWidget());
+          controls.UseSimulatorPort();
+          controls.Click("cmdGetID");
+          readDate = controls.Date();
+          article = controls.List("cboArticle")->currentText();
+          serial = controls.Edit("txtSerial")->text();
+          comment = controls.Edit("txtComment")->text();
+        },
+        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich abgerufen!")));
+    QVERIFY(sim.Codes().contains(kGetIdentityCode));
+    QCOMPARE(readDate, date);
+    QCOMPARE(article, QStringLiteral("00.48213.600000"));
+    QCOMPARE(serial, QStringLiteral("A7-000042"));
+    QCOMPARE(comment, QStringLiteral("Mast Nord"));
   }
 
   void RebootDialogIsPaleYellow() {
