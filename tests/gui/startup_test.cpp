@@ -199,6 +199,8 @@ class StartupTest : public QObject {
     for (int id : {menu_id::kWorkstation, menu_id::kStationConfig, menu_id::kCsvFormat, menu_id::kInfo, menu_id::kLanguage, menu_id::kHelp,
                    menu_id::kExit})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
+    for (int id : {menu_id::kClock, menu_id::kReboot, menu_id::kFactoryReset, menu_id::kClearCard})
+      QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
       QCOMPARE(window.Item(item.id)->data().toInt(), item.id);
