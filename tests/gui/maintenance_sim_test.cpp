@@ -430,6 +430,45 @@ class MaintenanceSimTest : public QObject {
     QCOMPARE(comment, QStringLiteral("Mast Nord"));
   }
 
+  void IdentityWithAnUnknownArticleLeavesTheListUnselected() {
+    QTemporaryDir dir;
+    // The logger's identity record: article "00.48213.999999" (17 bytes), serial number "X1"
+    // (13), commissioned at day 1.5 = 31.12.1899 12:00:00 (little-endian double), comment "Alt".
+    QByteArray record(128, '\0');
+    record.replace(0, 15, "00.48213.999999");
+    record.replace(17, 2, "X1");
+    record.replace(30, 8, QByteArray::fromHex("000000000000F83F"));
+    record.replace(38, 3, "Alt");
+    {
+      std::ofstream state(std::filesystem::path(dir.path().toStdString()) / "sim.state");
+      state << "identity = " << record.toHex().toStdString() << "\n";
+    }
+    Simulator sim(dir.path().toStdString());
+    QVERIFY(!sim.pty.empty());
+    Session session(sim.port);
+    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
+    BoxAnswerer boxes(false);
+    QStringList date;
+    int article = 0;
+    QString serial, comment;
+    guitest::DriveModal(
+        [&] {
+          const IdentityControls controls(QApplication::activeModalWidget());
+          controls.UseSimulatorPort();
+          controls.Click("cmdGetID");
+          date = controls.Date();
+          article = controls.List("cboArticle")->currentIndex();
+          serial = controls.Edit("txtSerial")->text();
+          comment = controls.Edit("txtComment")->text();
+        },
+        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich abgerufen!")));
+    QCOMPARE(article, -1);
+    QCOMPARE(date, (QStringList{"31", "12", "1899", "12", "00", "00"}));
+    QCOMPARE(serial, QStringLiteral("X1"));
+    QCOMPARE(comment, QStringLiteral("Alt"));
+  }
+
   void RebootDialogIsPaleYellow() {
     Session session(1);
     QColor background;
