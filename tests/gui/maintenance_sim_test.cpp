@@ -40,11 +40,12 @@ std::string Binary(const char* relative) {
 // kelmos-sim answering as station 7 on a loopback port and a pseudo terminal, each command
 // it receives written to its log as "code=<n> message=<hex>".
 struct Simulator {
-  explicit Simulator(const std::filesystem::path& dir) : log(dir / "sim.log"), state(dir / "sim.state") {
-    process = std::make_unique<e2e::ChildProcess>(
-        std::vector<std::string>{Binary("sim/kelmos-sim"), "--tcp", "0", "--station", "7", "--name", "KELMOS-SIM",
-                                 "--state", state.string(), "--log", log.string(), "--pty"},
-        false);
+  explicit Simulator(const std::filesystem::path& dir, std::vector<std::string> extra = {})
+      : log(dir / "sim.log"), state(dir / "sim.state") {
+    std::vector<std::string> argv{Binary("sim/kelmos-sim"), "--tcp", "0", "--station", "7", "--name", "KELMOS-SIM",
+                                  "--state", state.string(), "--log", log.string(), "--pty"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    process = std::make_unique<e2e::ChildProcess>(argv, false);
     for (int tries = 0; tries < 10 && (port == 0 || pty.empty()); ++tries) {
       const auto line = process->ReadLine(std::chrono::milliseconds(500));
       if (line && line->starts_with("tcp ")) port = std::atoi(line->c_str() + line->rfind(':') + 1);
@@ -88,7 +89,12 @@ struct ShownBox {
   bool question = false;       // Yes and No buttons
   bool noPreselected = false;  // its default button is No
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool waitCursor = false;     // shown with the wait cursor
 };
+
+bool WaitCursor() {
+  return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
 
 // Answers every message box (Yes or No where it asks, OK otherwise) and keeps what it saw.
 struct BoxAnswerer {
@@ -101,7 +107,7 @@ struct BoxAnswerer {
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         QAbstractButton* no = box->button(QMessageBox::No);
         shown.push_back({box->text(), yes != nullptr && no != nullptr,
-                         no != nullptr && box->defaultButton() == no, box->icon()});
+                         no != nullptr && box->defaultButton() == no, box->icon(), WaitCursor()});
         if (yes != nullptr && no != nullptr)
           (answerYes ? yes : no)->click();
         else
@@ -218,6 +224,35 @@ class MaintenanceSimTest : public QObject {
     QVERIFY2(QString::fromStdString(read.out).startsWith(QStringLiteral("2031-05-17 10:20:")), read.out.c_str());
   }
 
+  void RebootKeepsTheDialogAliveWhileTheLoggerAnswersSlowly() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString(), {"--reply-delay", "300"});
+    QVERIFY(sim.port != 0);
+    Session session(sim.port);
+    BoxAnswerer boxes(false);
+    int samples = 0;
+    bool waitCursor = true, buttonDisabled = true;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!session.env.flags.LinkBusy.load() || dialog == nullptr) return;
+      auto* reboot = dialog->findChild<QPushButton*>("cmdReboot");
+      if (reboot == nullptr) return;  // a message box of the run
+      ++samples;
+      waitCursor = waitCursor && WaitCursor();
+      buttonDisabled = buttonDisabled && !reboot->isEnabled();
+    });
+    watch.start();
+    QCOMPARE(session.Click(RunRebootDialog, "cmdReboot"), 1);
+    // Timers ran while the link was busy: the window's events were handled all along.
+    QVERIFY2(samples >= 5, qPrintable(QString::number(samples)));
+    QVERIFY(waitCursor);
+    QVERIFY(buttonDisabled);
+    QVERIFY(!WaitCursor());
+    QVERIFY(boxes.Showed(QStringLiteral("KELMOS wurde neu gestartet!")));
+  }
+
   void ClockPickersStartAtThePcTime() {
     Session session(1);
     const QDateTime before = QDateTime::currentDateTime();
@@ -293,6 +328,7 @@ class MaintenanceSimTest : public QObject {
       QVERIFY(boxes.shown[0].question);
       QVERIFY(boxes.shown[0].noPreselected);
       QCOMPARE(boxes.shown[0].icon, QMessageBox::Question);
+      QVERIFY(!boxes.shown[0].waitCursor);
       QVERIFY2(boxes.shown[0].text.contains(question), qPrintable(boxes.shown[0].text));
       QVERIFY(openAfterNo);
       QVERIFY(sim.Codes().isEmpty());
