@@ -185,6 +185,10 @@ struct IdentityControls {
   QWidget* dialog;
 };
 
+// The four command dialogs.
+constexpr std::array<DialogRunner, 4> kCommandDialogs = {&RunClockDialog, &RunRebootDialog, &RunFactoryResetDialog,
+                                                         &RunClearCardDialog};
+
 // The dialogs that ask before they talk to the logger.
 constexpr std::array<DialogRunner, 2> kConfirmedDialogs = {&RunFactoryResetDialog, &RunClearCardDialog};
 
@@ -284,16 +288,14 @@ class MaintenanceSimTest : public QObject {
   void ConfirmedCommands_data() {
     QTest::addColumn<int>("run");  // index into kConfirmedDialogs
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("success");
     QTest::addColumn<QList<int>>("codes");
     QTest::newRow("factory reset") << 0 << "cmdReset"
-                                   << "KELMOS Factory Reset"
                                    << "Wollen Sie KELMOS wirklich auf die Werkseinstellungen zurücksetzen?"
                                    << "KELMOS wurde auf die Werkseinstellungen zurückgesetzt!"
                                    << QList<int>{kResetCode, kRestartCode};
-    QTest::newRow("clear card") << 1 << "cmdClear_CF" << "KELMOS Clear CF"
+    QTest::newRow("clear card") << 1 << "cmdClear_CF"
                                 << "Wollen Sie die KELMOS CF wirklich löschen?"
                                 << "Die CF von KELMOS wurde gelöscht!" << QList<int>{kClearCardCode};
   }
@@ -301,7 +303,6 @@ class MaintenanceSimTest : public QObject {
   void ConfirmedCommands() {
     QFETCH(int, run);
     QFETCH(QString, button);
-    QFETCH(QString, title);
     QFETCH(QString, question);
     QFETCH(QString, success);
     QFETCH(QList<int>, codes);
@@ -315,15 +316,7 @@ class MaintenanceSimTest : public QObject {
     {  // No: nothing reaches the logger and the dialog stays open.
       BoxAnswerer boxes(false);
       bool openAfterNo = false;
-      QString shownTitle;
-      QColor background;
-      session.Click(runner, name.constData(), [&](QDialog* dialog) {
-        openAfterNo = dialog->isVisible();
-        shownTitle = dialog->windowTitle();
-        background = dialog->palette().color(QPalette::Window);
-      });
-      QCOMPARE(shownTitle, title);
-      QCOMPARE(background, QColor(194, 48, 78));
+      session.Click(runner, name.constData(), [&](QDialog* dialog) { openAfterNo = dialog->isVisible(); });
       QCOMPARE(boxes.shown.size(), std::size_t{1});
       QVERIFY(boxes.shown[0].question);
       QVERIFY(boxes.shown[0].noPreselected);
@@ -505,13 +498,65 @@ class MaintenanceSimTest : public QObject {
     QCOMPARE(comment, QStringLiteral("Alt"));
   }
 
-  void RebootDialogIsPaleYellow() {
-    Session session(1);
-    QColor background;
-    guitest::DriveModal(
-        [&] { background = QApplication::activeModalWidget()->palette().color(QPalette::Window); },
-        [&] { return RunRebootDialog(nullptr, session.rt, session.env.app); });
-    QCOMPARE(background, QColor(252, 254, 211));
+  void DialogsShowTheirLook_data() {
+    QTest::addColumn<int>("dialog");  // index into kCommandDialogs
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QColor>("background");  // invalid: the style's own
+    QTest::addColumn<int>("help");
+    QTest::newRow("clock") << 0 << "Uhrzeit und Datum einstellen" << "Uhr stellen" << QString::fromUtf8("Schließen")
+                           << QColor() << 1200;
+    QTest::newRow("reboot") << 1 << "KELMOS Reboot" << "Reboot" << "Abbruch" << QColor(252, 254, 211) << 2100;
+    QTest::newRow("factory reset") << 2 << "KELMOS Factory Reset" << "Reset" << "Abbruch" << QColor(194, 48, 78)
+                                   << 2000;
+    QTest::newRow("clear card") << 3 << "KELMOS Clear CF" << "Clear CF" << "Abbruch" << QColor(194, 48, 78) << 2200;
+  }
+
+  // Caption, buttons, colour and help page; the close button closes without a word.
+  void DialogsShowTheirLook() {
+    QFETCH(int, dialog);
+    QFETCH(QString, title);
+    QFETCH(QString, action);
+    QFETCH(QString, close);
+    QFETCH(QColor, background);
+    QFETCH(int, help);
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString());
+    QVERIFY(sim.port != 0);
+    Session session(sim.port);
+    BoxAnswerer boxes(true);
+    QString shownTitle;
+    QStringList buttons;
+    QColor shownBackground;
+    int shownHelp = 0;
+    bool closed = false;
+    const int result = guitest::DriveModal(
+        [&] {
+          auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+          shownTitle = form->windowTitle();
+          for (QPushButton* button : form->findChildren<QPushButton*>()) buttons << button->text();
+          shownBackground = form->palette().color(QPalette::Window);
+          shownHelp = session.env.app.HelpContext;
+          QPushButton* closeButton = nullptr;
+          for (QPushButton* button : form->findChildren<QPushButton*>())
+            if (button->text() == close) closeButton = button;
+          QVERIFY(closeButton != nullptr);
+          QTest::mouseClick(closeButton, Qt::LeftButton);
+          closed = !form->isVisible();
+        },
+        [&] { return kCommandDialogs[static_cast<std::size_t>(dialog)](nullptr, session.rt, session.env.app); });
+    QCOMPARE(shownTitle, title);
+    buttons.sort();
+    QStringList expected{action, close};
+    expected.sort();
+    QCOMPARE(buttons, expected);
+    if (background.isValid()) QCOMPARE(shownBackground, background);
+    QCOMPARE(shownHelp, help);
+    QVERIFY(closed);
+    QCOMPARE(result, 0);
+    QVERIFY(boxes.shown.empty());
+    QVERIFY(sim.Codes().isEmpty());
   }
 };
 
