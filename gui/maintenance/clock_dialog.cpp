@@ -5,10 +5,10 @@
 
 #include "base/ole_date.h"
 #include "base/runtime.h"
+#include "kit/accessible.h"
 #include "maintenance/command_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
 #include "shell/app_state.h"
-#include "kit/accessible.h"
 #include "ui/form_text.h"
 
 namespace kelmos::gui {
@@ -35,8 +35,15 @@ QLabel* Caption(QWidget* parent, const kelmos::Language& language, const char* k
 }  // namespace
 
 int RunClockDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app) {
-  static const CommandDialogLook kLook{"MLCLOCK", kSection, "Uhrzeit und Datum einstellen", "cmdSet_Clock",
-                                       "Uhr stellen", "cmdClose", "Schließen", kClockHelpContext, QColor(),
+  static const CommandDialogLook kLook{"MLCLOCK",
+                                       kSection,
+                                       "Uhrzeit und Datum einstellen",
+                                       "cmdSet_Clock",
+                                       "Uhr stellen",
+                                       "cmdClose",
+                                       "Schließen",
+                                       kClockHelpContext,
+                                       QColor(),
                                        kelmos::MaintenanceCommand::SetClock};
   CommandDialog dialog(parent, rt, app, kLook);
   const QDateTime now = DateTimeOf(rt.clock.Now());

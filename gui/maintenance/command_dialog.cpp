@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "kit/accessible.h"
 #include "base/front_end.h"
 #include "base/runtime.h"
+#include "kit/accessible.h"
 #include "kit/busy_frame.h"
 #include "shell/app_state.h"
 #include "ui/form_text.h"

@@ -20,15 +20,15 @@ namespace kelmos::gui {
 
 // What tells one command dialog from another.
 struct CommandDialogLook {
-  const char* formName;      // object name of the form
-  const char* section;       // its language section
+  const char* formName;  // object name of the form
+  const char* section;   // its language section
   const char* germanTitle;
-  const char* actionKey;     // BUTTONS key of the action button
+  const char* actionKey;  // BUTTONS key of the action button
   const char* germanAction;
-  const char* closeKey;      // BUTTONS key of the button that closes without doing anything
+  const char* closeKey;  // BUTTONS key of the button that closes without doing anything
   const char* germanClose;
   int helpContext;
-  QColor background;         // invalid: the style's own
+  QColor background;  // invalid: the style's own
   kelmos::MaintenanceCommand command;
 };
 

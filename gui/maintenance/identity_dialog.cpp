@@ -83,9 +83,9 @@ IdentityDialog::IdentityDialog(QWidget* parent, const kelmos::Runtime& rt, kelmo
   auto* dates = new QFormLayout(commissioning);
   dates->addRow(new QLabel(QStringLiteral("Datum:"), commissioning),
                 FieldRow(commissioning, date_, {IdentityField::Day, IdentityField::Month, IdentityField::Year}, "."));
-  dates->addRow(new QLabel(QStringLiteral("Zeit:"), commissioning),
-                FieldRow(commissioning, date_, {IdentityField::Hour, IdentityField::Minute, IdentityField::Second},
-                         ":"));
+  dates->addRow(
+      new QLabel(QStringLiteral("Zeit:"), commissioning),
+      FieldRow(commissioning, date_, {IdentityField::Hour, IdentityField::Minute, IdentityField::Second}, ":"));
 
   auto* fields = new QFormLayout;
   fields->addRow(Label(this, "Artikelnummer:", article_), article_);

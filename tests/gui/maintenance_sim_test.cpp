@@ -42,8 +42,9 @@ std::string Binary(const char* relative) {
 struct Simulator {
   explicit Simulator(const std::filesystem::path& dir, std::vector<std::string> extra = {})
       : log(dir / "sim.log"), state(dir / "sim.state") {
-    std::vector<std::string> argv{Binary("sim/kelmos-sim"), "--tcp", "0", "--station", "7", "--name", "KELMOS-SIM",
-                                  "--state", state.string(), "--log", log.string(), "--pty"};
+    std::vector<std::string> argv{
+        Binary("sim/kelmos-sim"), "--tcp", "0",          "--station", "7", "--name", "KELMOS-SIM", "--state",
+        state.string(),           "--log", log.string(), "--pty"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     process = std::make_unique<e2e::ChildProcess>(argv, false);
     for (int tries = 0; tries < 10 && (port == 0 || pty.empty()); ++tries) {
@@ -89,7 +90,7 @@ struct ShownBox {
   bool question = false;       // Yes and No buttons
   bool noPreselected = false;  // its default button is No
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  bool waitCursor = false;     // shown with the wait cursor
+  bool waitCursor = false;  // shown with the wait cursor
 };
 
 bool WaitCursor() {
@@ -106,12 +107,10 @@ struct BoxAnswerer {
         if (box == nullptr || !box->isVisible()) continue;
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         QAbstractButton* no = box->button(QMessageBox::No);
-        shown.push_back({box->text(), yes != nullptr && no != nullptr,
-                         no != nullptr && box->defaultButton() == no, box->icon(), WaitCursor()});
-        if (yes != nullptr && no != nullptr)
-          (answerYes ? yes : no)->click();
-        else
-          box->button(QMessageBox::Ok)->click();
+        shown.push_back({box->text(), yes != nullptr && no != nullptr, no != nullptr && box->defaultButton() == no,
+                         box->icon(), WaitCursor()});
+        if (yes != nullptr && no != nullptr) (answerYes ? yes : no)->click();
+        else box->button(QMessageBox::Ok)->click();
       }
     });
     timer.start();
@@ -505,12 +504,17 @@ class MaintenanceSimTest : public QObject {
     QTest::addColumn<QString>("close");
     QTest::addColumn<QColor>("background");  // invalid: the style's own
     QTest::addColumn<int>("help");
-    QTest::newRow("clock") << 0 << "Uhrzeit und Datum einstellen" << "Uhr stellen" << QString::fromUtf8("Schließen")
-                           << QColor() << 1200;
-    QTest::newRow("reboot") << 1 << "KELMOS Reboot" << "Reboot" << "Abbruch" << QColor(252, 254, 211) << 2100;
-    QTest::newRow("factory reset") << 2 << "KELMOS Factory Reset" << "Reset" << "Abbruch" << QColor(194, 48, 78)
-                                   << 2000;
-    QTest::newRow("clear card") << 3 << "KELMOS Clear CF" << "Clear CF" << "Abbruch" << QColor(194, 48, 78) << 2200;
+    QTest::newRow("clock") << 0 << "Uhrzeit und Datum einstellen"
+                           << "Uhr stellen" << QString::fromUtf8("Schließen") << QColor() << 1200;
+    QTest::newRow("reboot") << 1 << "KELMOS Reboot"
+                            << "Reboot"
+                            << "Abbruch" << QColor(252, 254, 211) << 2100;
+    QTest::newRow("factory reset") << 2 << "KELMOS Factory Reset"
+                                   << "Reset"
+                                   << "Abbruch" << QColor(194, 48, 78) << 2000;
+    QTest::newRow("clear card") << 3 << "KELMOS Clear CF"
+                                << "Clear CF"
+                                << "Abbruch" << QColor(194, 48, 78) << 2200;
   }
 
   // Caption, buttons, colour and help page; the close button closes without a word.
