@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -495,6 +496,27 @@ class MaintenanceSimTest : public QObject {
     QCOMPARE(date, (QStringList{"31", "12", "1899", "12", "00", "00"}));
     QCOMPARE(serial, QStringLiteral("X1"));
     QCOMPARE(comment, QStringLiteral("Alt"));
+  }
+
+  // In another language the captions come from the dialog's section and BUTTONS.
+  void ClockDialogInAnotherLanguage() {
+    Session session(1);
+    session.env.UseLanguage(
+        "[MLCLOCK]\nTitle=Set date and time\nLabel1=Date:\nLabel2=Time:\n"
+        "[BUTTONS]\ncmdSet_Clock=Set clock\ncmdClose=Close\n");
+    QString title;
+    QStringList texts;
+    guitest::DriveModal(
+        [&] {
+          QWidget* form = QApplication::activeModalWidget();
+          title = form->windowTitle();
+          for (QLabel* label : form->findChildren<QLabel*>()) texts << label->text();
+          for (QPushButton* button : form->findChildren<QPushButton*>()) texts << button->text();
+        },
+        [&] { return RunClockDialog(nullptr, session.rt, session.env.app); });
+    QCOMPARE(title, QStringLiteral("Set date and time"));
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"Close", "Date:", "Set clock", "Time:"}));
   }
 
   void DialogsShowTheirLook_data() {
