@@ -257,6 +257,37 @@ class MaintenanceSimTest : public QObject {
     QVERIFY(boxes.Showed(QStringLiteral("KELMOS wurde neu gestartet!")));
   }
 
+  // Closing the window while the logger is being asked stops the exchange; the dialog
+  // stays until it has ended.
+  void ClosingDuringTheExchangeStopsIt() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString(), {"--reply-delay", "500"});
+    QVERIFY(sim.port != 0);
+    Session session(sim.port);
+    BoxAnswerer boxes(false);
+    bool asked = false, openAfterClose = false, cancelAfterClose = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (asked || !session.env.flags.LinkBusy.load() || form == nullptr ||
+          form->findChild<QPushButton*>("cmdReboot") == nullptr)
+        return;
+      asked = true;
+      form->close();
+      openAfterClose = form->isVisible();
+      cancelAfterClose = session.env.flags.CancelRequested.load();
+    });
+    watch.start();
+    session.Click(RunRebootDialog, "cmdReboot");
+    QVERIFY(asked);
+    QVERIFY(openAfterClose);
+    QVERIFY(cancelAfterClose);
+    QVERIFY(!session.env.flags.LinkBusy.load());
+    QVERIFY(!session.env.flags.CancelRequested.load());
+    QVERIFY(!boxes.Showed(QStringLiteral("KELMOS wurde neu gestartet!")));
+  }
+
   void ClockPickersStartAtThePcTime() {
     Session session(1);
     const QDateTime before = QDateTime::currentDateTime();
