@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include "editors/station_window.h"
+#include "maintenance/maintenance_dialogs.h"
 #include "modem/modem_dialog.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
@@ -29,6 +30,11 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kCsvFormat, RunCsvDialog);
   SetForm(application, menu_id::kInfo, RunInfoDialog);
   SetForm(application, menu_id::kModem, RunModemDialog);
+  SetForm(application, menu_id::kClock, RunClockDialog);
+  SetForm(application, menu_id::kReboot, RunRebootDialog);
+  SetForm(application, menu_id::kFactoryReset, RunFactoryResetDialog);
+  SetForm(application, menu_id::kClearCard, RunClearCardDialog);
+  SetForm(application, menu_id::kIdentity, RunIdentityDialog);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

@@ -98,6 +98,7 @@ class MasterModeTest : public QObject {
     QCOMPARE(window.windowTitle(), kMainTitle + QStringLiteral("   *** MASTERMODE ***"));
     QCOMPARE(window.Item(menu_id::kStatusCodes)->text(), QStringLiteral("Status-Codes"));
     QCOMPARE(window.Item(menu_id::kIdentity)->text(), QString::fromUtf8("Identität"));
+    QVERIFY(window.Item(menu_id::kIdentity)->isEnabled());  // its dialog is built
 
     QVERIFY(PressMasterKey(window));
     QVERIFY(!application.state().MasterMode);
