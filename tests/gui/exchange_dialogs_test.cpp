@@ -1,6 +1,7 @@
 // MLEXPORT and MLIMPORT through their widgets: marking in the check list, the export file
 // byte for byte, the import of a file with its questions and refusals.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -12,6 +13,10 @@
 #include "exchange/import_dialog.h"
 #include "gui_test_env.h"
 #include "model/import_export.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "shell/menu_table.h"
+#include "shell_test_support.h"
 #include "store/tsunami.h"
 
 using namespace kelmos;
@@ -90,6 +95,19 @@ FileChooser Answer(const std::string& path, FileRequest& asked) {
     if (path.empty()) return std::nullopt;
     return path;
   };
+}
+
+// Chooses path in a file dialog. The dialog reads its folder in the background, so a choice
+// made before the folder is read may not take: it is made again until the dialog closes.
+void AcceptFile(QFileDialog& dialog, const QString& path) {
+  auto choose = [&dialog, path] {
+    dialog.selectFile(path);
+    static_cast<QDialog&>(dialog).accept();
+  };
+  auto* retry = new QTimer(&dialog);  // ends with the dialog
+  QObject::connect(retry, &QTimer::timeout, &dialog, choose);
+  retry->start(20);
+  choose();
 }
 
 }  // namespace
@@ -309,6 +327,58 @@ class ExchangeDialogsTest : public QObject {
     QCOMPARE(QString::fromStdString(env.ui.messages[0].text), QString::fromUtf8(kFactoryRefusal));
     QVERIFY(env.ui.messages[0].icon == MsgIcon::Stop);
     QCOMPARE(Stored(env, DefinitionKind::Sensor, "PT100"), factory);
+  }
+  void theMenuItemsOpenTheirDialogs() {
+    guitest::ShellFixture fixture;
+    fixture.ChooseLanguage("DEUTSCH");
+    Application application(fixture.Options());
+    QVERIFY(application.Start());
+    MainWindow& window = application.window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct ExportCase {
+      int id;
+      QString caption;
+    };
+    for (const ExportCase& c : {ExportCase{menu_id::kStationExport, "Export Station"},
+                                ExportCase{menu_id::kSensorExport, "Export Sensor"}}) {
+      QVERIFY(window.Item(c.id)->isEnabled());
+      QString seen;
+      guitest::WhenModal<ExportDialog>(this, [&seen](ExportDialog& dialog) {
+        seen = dialog.windowTitle();
+        dialog.reject();
+      });
+      window.Item(c.id)->trigger();
+      QCOMPARE(seen, c.caption);
+    }
+
+    // An import asks for its file first; the form follows with the chosen file.
+    struct ImportCase {
+      int id;
+      QString fileTitle;
+      QString caption;
+      std::string file;
+    };
+    for (const ImportCase& c : {ImportCase{menu_id::kStationImport, "Station import file", "Import Station", "A.STA"},
+                                ImportCase{menu_id::kSensorImport, "Sensor import file", "Import Sensor", "A.SEN"}}) {
+      QVERIFY(window.Item(c.id)->isEnabled());
+      const std::string path = (fixture.Dir() / c.file).string();
+      std::ofstream(path, std::ios::binary) << std::string(4, ' ');
+      QString fileTitle, caption, shownFile;
+      guitest::WhenModal<QFileDialog>(this, [&](QFileDialog& dialog) {
+        fileTitle = dialog.windowTitle();
+        AcceptFile(dialog, QString::fromStdString(path));
+      });
+      guitest::WhenModal<ImportDialog>(this, [&](ImportDialog& dialog) {
+        caption = dialog.windowTitle();
+        shownFile = dialog.findChild<QLabel*>("lblFile")->text();
+        dialog.reject();
+      });
+      window.Item(c.id)->trigger();
+      QCOMPARE(fileTitle, c.fileTitle);
+      QCOMPARE(caption, c.caption);
+      QCOMPARE(shownFile, QString::fromStdString(path));
+    }
   }
 };
 
