@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -97,11 +98,13 @@ FileChooser Answer(const std::string& path, FileRequest& asked) {
   };
 }
 
-// Chooses path in a file dialog. The dialog reads its folder in the background, so a choice
-// made before the folder is read may not take: it is made again until the dialog closes.
+// Chooses path in a file dialog as a user types it into the file name field (selectFile
+// leaves a focused field alone). The dialog reads its folder in the background, so the
+// choice is made again until the dialog closes.
 void AcceptFile(QFileDialog& dialog, const QString& path) {
   auto choose = [&dialog, path] {
     dialog.selectFile(path);
+    if (auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(path);
     static_cast<QDialog&>(dialog).accept();
   };
   auto* retry = new QTimer(&dialog);  // ends with the dialog
