@@ -1,6 +1,8 @@
 #include "shell/commands.h"
 
 #include "editors/station_window.h"
+#include "exchange/export_dialog.h"
+#include "exchange/import_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
 #include "modem/modem_dialog.h"
 #include "shell/application.h"
@@ -35,6 +37,10 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kFactoryReset, RunFactoryResetDialog);
   SetForm(application, menu_id::kClearCard, RunClearCardDialog);
   SetForm(application, menu_id::kIdentity, RunIdentityDialog);
+  SetForm(application, menu_id::kStationExport, RunStationExportDialog);
+  SetForm(application, menu_id::kStationImport, RunStationImportDialog);
+  SetForm(application, menu_id::kSensorExport, RunSensorExportDialog);
+  SetForm(application, menu_id::kSensorImport, RunSensorImportDialog);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });
