@@ -4,9 +4,12 @@
 // the current station is equipped with sensors and virtual channels, so the dialogs of the
 // station window have something to show.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +26,14 @@
 #include "editors/sensitivity_dialog.h"
 #include "editors/station_window.h"
 #include "editors/virtual_sensor_dialog.h"
+#include "exchange/export_dialog.h"
+#include "exchange/import_dialog.h"
 #include "kit/copy_dialog.h"
+#include "maintenance/identity_dialog.h"
+#include "maintenance/maintenance_dialogs.h"
+#include "model/import_export.h"
+#include "modem/modem_dialog.h"
+#include "modem/modem_init_dialog.h"
 #include "model/modem_record.h"
 #include "model/sensor_record.h"
 #include "model/station_editor_lists.h"
@@ -197,6 +207,52 @@ bool SaveNew(const QDir& out, const QString& name, Args&&... args) {
   return Save(window, out, name);
 }
 
+// A dialog that only its Run function builds and shows modally: grabbed once it shows, then
+// closed without doing anything.
+bool SaveModal(const QDir& out, const QString& name, const std::function<void()>& run) {
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    saved = Save(*dialog, out, name);
+    dialog->reject();
+  });
+  run();
+  return saved;
+}
+
+// The modem dialogs (the initialisation on a sample port list), the maintenance dialogs and
+// the export and import dialogs of both kinds: the export with its second entry marked, the
+// import after its file was chosen.
+bool SaveMenuDialogs(const Runtime& rt, AppState& app, const QDir& out) {
+  bool ok = SaveNew<ModemDialog>(out, QStringLiteral("MLMODEM"), nullptr, rt, app);
+  PortList ports;
+  ports.PortTable[0] = {0, "", kTcpPortText};
+  ports.PortTable[1] = {1, "/dev/ttyS0", "COM1"};
+  ports.PortCount = 1;
+  ok &= SaveNew<ModemInitDialog>(out, QStringLiteral("MLMODEMINIT"), nullptr, rt, app, std::move(ports));
+  const std::pair<const char*, int (*)(QWidget*, const Runtime&, AppState&)> commands[] = {
+      {"MLCLOCK", RunClockDialog},
+      {"MLRESTART", RunRebootDialog},
+      {"MLRESET", RunFactoryResetDialog},
+      {"MLCLEARCF", RunClearCardDialog}};
+  for (const auto& [name, run] : commands) {
+    ok &= SaveModal(out, QString::fromLatin1(name), [&, run = run] { run(nullptr, rt, app); });
+  }
+  ok &= SaveNew<IdentityDialog>(out, QStringLiteral("MLIDENTITAET"), nullptr, rt, app);
+  for (const auto& [kind, suffix] : {std::pair(DefinitionKind::Station, "STATION"), std::pair(DefinitionKind::Sensor, "SENSOR")}) {
+    const std::string file = DefaultExportFileName(kind);
+    const FileChooser chooser = [file](const FileRequest&) { return std::optional<std::string>(file); };
+    ExportDialog exporter(nullptr, rt, app, kind, chooser);
+    QListWidget* list = exporter.findChild<QListWidget*>();
+    if (list != nullptr && list->count() > 1) list->item(1)->setCheckState(Qt::Checked);
+    ok &= Save(exporter, out, QStringLiteral("MLEXPORT_%1").arg(QLatin1String(suffix)));
+    ImportDialog importer(nullptr, rt, app, kind, chooser);
+    ok &= importer.ChooseFile() && Save(importer, out, QStringLiteral("MLIMPORT_%1").arg(QLatin1String(suffix)));
+  }
+  return ok;
+}
+
 // A help window showing one page (the contents without a topic).
 bool SaveHelp(const AppState& app, const QDir& out, const QString& name, std::optional<int> topic) {
   QWidget owner;
@@ -311,6 +367,7 @@ int main(int argc, char* argv[]) {
     window.SetText(QStringLiteral("ATDT0123456789<CR>"));
     ok &= Save(window, out, QStringLiteral("FRMMODEM"));
   }
+  ok &= SaveMenuDialogs(rt, app, out);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_CONTENTS"), std::nullopt);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_1000"), 1000);
   application.ExitCommand();
