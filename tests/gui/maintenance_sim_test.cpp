@@ -25,18 +25,16 @@
 
 #include "e2e/child_process.h"
 #include "gui_test_env.h"
+#include "sim_support.h"
 #include "maintenance/maintenance_dialogs.h"
 #include "ui/qt_front_end.h"
 
 using namespace kelmos;
 using namespace kelmos::gui;
+using kelmos::guitest::Binary;
+using kelmos::guitest::StationOverTcp;
 
 namespace {
-
-std::string Binary(const char* relative) {
-  const char* dir = std::getenv("KELMOS_BIN_DIR");
-  return dir == nullptr ? std::string() : std::string(dir) + "/" + relative;
-}
 
 // kelmos-sim answering as station 7 on a loopback port and a pseudo terminal, each command
 // it receives written to its log as "code=<n> message=<hex>".
@@ -69,21 +67,6 @@ struct Simulator {
   int port = 0;
   std::string pty;
 };
-
-// Station 7 reached through the simulator's TCP port, five seconds for a lost reply.
-StationRecord StationOverTcp(int port) {
-  StationRecord station;
-  station.SetName("Brocken");
-  station.SetStationNumber(7);
-  station.SetConfiguredStationNumber(7);
-  station.SetOperatingMode(1);
-  station.SetPcPort(0);
-  station.SetHostName("127.0.0.1");
-  station.SetHostPort(port);
-  station.SetTimeoutIndex(5);
-  station.SetMaxErrors(3);
-  return station;
-}
 
 // One message box as it was shown.
 struct ShownBox {

@@ -19,6 +19,7 @@
 #include "e2e/child_process.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
+#include "sim_support.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
 #include "model/vocabulary.h"
@@ -26,13 +27,9 @@
 
 using namespace kelmos;
 using namespace kelmos::gui;
+using kelmos::guitest::Binary;
 
 namespace {
-
-std::string Binary(const char* relative) {
-  const char* dir = std::getenv("KELMOS_BIN_DIR");
-  return dir == nullptr ? std::string() : std::string(dir) + "/" + relative;
-}
 
 // One row of a table: the control (by object name), what the user picks or types there,
 // and the line "kelmos station show" must print for it.

@@ -23,6 +23,7 @@
 #include "e2e/child_process.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
+#include "sim_support.h"
 #include "model/record_bytes.h"
 #include "model/record_fields.h"
 #include "model/sensor_record.h"
@@ -31,13 +32,10 @@
 
 using namespace kelmos;
 using namespace kelmos::gui;
+using kelmos::guitest::Binary;
+using kelmos::guitest::StationOverTcp;
 
 namespace {
-
-std::string Binary(const char* relative) {
-  const char* dir = std::getenv("KELMOS_BIN_DIR");
-  return dir == nullptr ? std::string() : std::string(dir) + "/" + relative;
-}
 
 // kelmos-sim answering as station 7 "KELMOS-SIM" on a loopback port; its state file
 // holds the records written into it.
@@ -71,21 +69,6 @@ struct Simulator {
   std::unique_ptr<e2e::ChildProcess> process;
   int port = 0;
 };
-
-// Station 7 reached through the simulator's TCP port, five seconds for a lost reply.
-StationRecord StationOverTcp(int port) {
-  StationRecord station;
-  station.SetName("Brocken");
-  station.SetStationNumber(7);
-  station.SetConfiguredStationNumber(7);
-  station.SetOperatingMode(1);
-  station.SetPcPort(0);
-  station.SetHostName("127.0.0.1");
-  station.SetHostPort(port);
-  station.SetTimeoutIndex(5);
-  station.SetMaxErrors(3);
-  return station;
-}
 
 template <typename Record>
 void WriteRecords(const std::filesystem::path& file, const std::vector<Record>& records) {
