@@ -51,4 +51,14 @@ void DeriveScale(SensorRecord& sensor) {
   sensor.SetScaleB(c.b);
 }
 
+void ApplyEditorSaveRules(SensorRecord& sensor) {
+  sensor.SetSensorInterval(255);
+  for (int i = 0; i < static_cast<int>(SensorRecord::kChannelBytes.count); ++i) sensor.SetChannelBytes(i, 0);
+  DeriveScale(sensor);
+}
+
+bool IsProtectedFactoryDefinition(const SensorRecord& sensor, bool masterMode) {
+  return sensor.FactoryDefinition() != 0 && !masterMode;
+}
+
 }  // namespace kelmos

@@ -121,4 +121,12 @@ ScaleCoefficients ComputeScale(float signalMin, float signalMax, float valueMin,
 // Stores the coefficients derived from the sensor's signal and value range.
 void DeriveScale(SensorRecord& sensor);
 
+// What every save of the sensor editor gives the fields it does not show: the empty
+// interval list reads back as 255, the logger's channel bytes are zero, and the scale
+// is derived again from the signal and value range.
+void ApplyEditorSaveRules(SensorRecord& sensor);
+
+// A factory definition may be changed, overwritten or deleted in master mode only.
+bool IsProtectedFactoryDefinition(const SensorRecord& sensor, bool masterMode);
+
 }  // namespace kelmos

@@ -148,6 +148,30 @@ TEST(SensorScale, LineRunsThroughBothEnds) {
   EXPECT_NEAR(c.a * 1.0f + c.b, 70.0f, 1e-4f);
 }
 
+TEST(SensorEditorSave, HiddenFieldsGetWhatTheEditorStores) {
+  SensorRecord s;
+  Init_Sensor(s);  // interval 3, channel bytes 00 00 02 00
+  s.SetSignalMin(4.0f);
+  s.SetSignalMax(20.0f);
+  s.SetValueMax(100.0f);
+  ApplyEditorSaveRules(s);
+  EXPECT_EQ(s.bytes[99], 0xFF);
+  EXPECT_EQ(HexString(ByteView(s.bytes).subspan(95, 4)), "00 00 00 00");
+  EXPECT_FLOAT_EQ(s.ScaleA(), 6.25f);
+  EXPECT_FLOAT_EQ(s.ScaleB(), -25.0f);
+}
+
+TEST(SensorEditorSave, FactoryDefinitionsAreProtectedOutsideMasterMode) {
+  SensorRecord s;
+  Init_Sensor(s);
+  EXPECT_FALSE(IsProtectedFactoryDefinition(s, false));
+  s.SetFactoryDefinition(1);
+  EXPECT_TRUE(IsProtectedFactoryDefinition(s, false));
+  EXPECT_FALSE(IsProtectedFactoryDefinition(s, true));
+  s.SetFactoryDefinition(-7);  // any nonzero value marks it
+  EXPECT_TRUE(IsProtectedFactoryDefinition(s, false));
+}
+
 TEST(SensorRecordFields, KeyIsTheBlankPaddedName) {
   SensorRecord s;
   Init_Sensor(s);
