@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 446> kKeys{{
+constexpr std::array<LanguageKey, 447> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -180,6 +180,7 @@ constexpr std::array<LanguageKey, 446> kKeys{{
 
     {"MLEXPORT", "Title_STAT", C},
     {"MLEXPORT", "Title_SEN", C},
+    {"MLEXPORT", "msgText_1", M},
 
     {"MLGETLASTMW", "Title", C},
     {"MLGETLASTMW", "msgText_1", M},

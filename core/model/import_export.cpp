@@ -61,6 +61,11 @@ int ExportDefinitions(RecordStore& store, DefinitionKind kind, const std::vector
   }
 }
 
+void ShowExportFailure(const Runtime& rt, const Language& language, const std::filesystem::path& file) {
+  ShowStop(rt.ui, language.LangText("MLEXPORT", "msgText_1", "Die Exportdatei konnte nicht geschrieben werden:") +
+                      "\r\n" + file.string() + "\r\n");
+}
+
 const char* ImportActionName(ImportAction action) {
   switch (action) {
     case ImportAction::Inserted: return "inserted";

@@ -27,6 +27,9 @@ const char* DefaultExportFileName(DefinitionKind kind);
 // or -1 when the file could not be written (the run-time error line is written then).
 int ExportDefinitions(RecordStore& store, DefinitionKind kind, const std::vector<std::string>& names,
                       const std::filesystem::path& file);
+// Tells the technician that the export file could not be written (an error box naming
+// the file); the previous file of that name is left as it was.
+void ShowExportFailure(const Runtime& rt, const Language& language, const std::filesystem::path& file);
 
 enum class ImportAction {
   Inserted,     // the name was new

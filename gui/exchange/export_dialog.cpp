@@ -116,7 +116,10 @@ void ExportDialog::Export() {
   if (list_->count() == 0 || app_.store == nullptr) return;
   const std::optional<std::string> file = chooseFile_(kelmos::ExportFileRequest(kind_));
   if (!file) return;
-  if (kelmos::ExportDefinitions(*app_.store, kind_, MarkedNames(), *file) < 0) return;
+  if (kelmos::ExportDefinitions(*app_.store, kind_, MarkedNames(), *file) < 0) {
+    kelmos::ShowExportFailure(rt_, app_.language, *file);
+    return;
+  }
   kelmos::ShowInformation(rt_.ui, "Done!");
 }
 

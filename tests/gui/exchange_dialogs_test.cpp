@@ -184,6 +184,27 @@ class ExchangeDialogsTest : public QObject {
     QVERIFY(!std::filesystem::exists(env.Dir() / "SENSOR.SEN"));
   }
 
+  void unwritableFileIsReportedAndTheOldOneKept() {
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    Put(env, DefinitionKind::Sensor, Record("TEMP", kSensorLength, 5));
+    // A directory of the chosen name cannot be replaced by a file.
+    std::filesystem::create_directory(env.Dir() / "BUSY.SEN");
+    FileRequest asked;
+    const std::string out = (env.Dir() / "BUSY.SEN").string();
+    ExportDialog dialog(nullptr, env.rt, env.app, DefinitionKind::Sensor, Answer(out, asked));
+    dialog.show();
+    ClickEntry(List(&dialog), 0);
+    QTest::mouseClick(Button(&dialog, "cmdExport"), Qt::LeftButton);
+    QCOMPARE(env.ui.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(env.ui.messages[0].text),
+             QString::fromUtf8("Die Exportdatei konnte nicht geschrieben werden:\r\n") + QString::fromStdString(out) +
+                 "\r\n");
+    QVERIFY(env.ui.messages[0].icon == MsgIcon::Stop);
+    QVERIFY(std::filesystem::is_directory(env.Dir() / "BUSY.SEN"));
+    QVERIFY(dialog.isVisible());
+  }
+
   void allNoneAndSpaceInvertMarks() {
     guitest::GuiTestEnv env;
     env.OpenStore();
