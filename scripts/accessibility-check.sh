@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Checks the accessible names of the station window through the real accessibility bus:
+# Checks the accessible names of the station window and of the dialogs behind the menu
+# through the real accessibility bus:
 # a private D-Bus session, the at-spi bus, a virtual X server and the desktop program in a
 # throw-away data directory (a stored language choice and the sample station DEMO-LOGGER).
 # scripts/accessibility_tree.py opens the station window through its menu item, walks every
 # tab page and prints each focusable control's role and accessible name; then it sets the
 # operating mode to the fourth entry by the keyboard (the mode that shows the alarm page) and
-# walks the pages again. Controls without a name, or named only by a value, are problems
-# (exit 1).
+# walks the pages again. Then, in a fresh start of the program, it opens each dialog of the
+# list below through its menu item, walks it and closes it. Controls without a name, or named
+# only by a value, are problems (exit 1).
 #
 # Usage: scripts/accessibility-check.sh [DEUTSCH|ENGLISH ...]   (default: DEUTSCH ENGLISH)
 #   BUILD_DIR  the build directory (default build/release)
@@ -22,8 +24,12 @@ if [[ ${1:-} == --inside ]]; then
   # Inside the private D-Bus session and the X server: one language.
   language=$2
   case $language in
-    DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren"; mode="Betriebsart" ;;
-    ENGLISH) menu="KELMOS configuration"; title="Configure station"; mode="Operating mode" ;;
+    DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren"; mode="Betriebsart"
+      dialogs=("KELMOS Uhr" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
+        "Station Export" "Sensor Export") ;;
+    ENGLISH) menu="KELMOS configuration"; title="Configure station"; mode="Operating mode"
+      dialogs=("KELMOS clock" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
+        "Station Export" "Sensor Export") ;;
     *) echo "accessibility-check: unknown language $language" >&2; exit 2 ;;
   esac
   pids=()
@@ -43,14 +49,26 @@ if [[ ${1:-} == --inside ]]; then
   # The language choice: one 32-byte record, blank padded.
   printf '%-32s' "$language" >"$data/KELMOS.LNG"
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
-  # --demo-logger stores the sample station DEMO-LOGGER and makes it the current station.
-  "$program" --data-dir "$data" --demo-logger 127.0.0.1:1 >"$data/program.log" 2>&1 &
-  pids+=($!)
+  walker=${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"}
+  start_program() {
+    # --demo-logger stores the sample station DEMO-LOGGER and makes it the current station.
+    "$program" --data-dir "$data" --demo-logger 127.0.0.1:1 >>"$data/program.log" 2>&1 &
+    pids+=($!)
+  }
   status=0
+  start_program
   # Debian's Python: python3-pyatspi is installed for it.
-  /usr/bin/python3 ${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"} --app kelmos-commander --menu "$menu" --window "$title" \
+  /usr/bin/python3 "$walker" --app kelmos-commander --menu "$menu" --window "$title" \
     --mode-list "$mode" --mode-position 3 ||
     status=$?
+  kill "${pids[-1]}" 2>/dev/null || true
+  wait "${pids[-1]}" 2>/dev/null || true
+  dialog_args=()
+  for d in "${dialogs[@]}"; do dialog_args+=(--dialog "$d"); done
+  dialog_status=0
+  start_program
+  /usr/bin/python3 "$walker" --app kelmos-commander "${dialog_args[@]}" || dialog_status=$?
+  ((dialog_status > status)) && status=$dialog_status
   if [[ $status -eq 2 ]]; then
     echo "accessibility-check: output of the program:" >&2
     cat "$data/program.log" >&2

@@ -11,6 +11,9 @@ the control's own value) are listed as problems; the exit code is then 1.
 Usage: accessibility_tree.py --app kelmos-commander --menu "KELMOS Konfiguration"
                              --window "Station konfigurieren" [--timeout 60]
                              [--mode-list Betriebsart --mode-position 3]
+       accessibility_tree.py --app kelmos-commander --dialog "KELMOS Uhr" --dialog "Modem" ...
+With --dialog, each named menu item is done in turn; the window it opens is walked like a
+page and closed again by its closing button (or Escape).
 Exit codes: 0 no problems, 1 problems, 2 the window could not be reached.
 """
 
@@ -179,6 +182,86 @@ def open_station_window(app, menus, titles, timeout):
         app, titles, {Atspi.Role.DIALOG, Atspi.Role.FRAME, Atspi.Role.WINDOW}), timeout)
 
 
+def main_frame(app, timeout):
+    return wait_for("the main window", lambda: next(
+        (w for w in children(app) if w.get_role() == Atspi.Role.FRAME), None), timeout)
+
+
+def open_by_menu(app, caption, timeout):
+    """Does the action of the menu item and returns the window it opened (a top-level
+    window of the program that was not there before), or None."""
+    main = main_frame(app, timeout)
+    if main is None:
+        return None
+    before = set(id(w) for w in children(app))
+    before_names = set((name_of(w), w.get_role()) for w in children(app))
+    item = find(main, lambda n: n.get_role() in (Atspi.Role.MENU_ITEM, Atspi.Role.MENU) and name_of(n) == caption,
+                max_depth=10)
+    if item is None:
+        log("accessibility-check: no menu item named '%s'" % caption)
+        return None
+    if not has_state(item, Atspi.StateType.ENABLED):
+        log("accessibility-check: the menu item '%s' is greyed" % caption)
+        return None
+    do_named_action(item, {"press", "click", "activate", "trigger"})
+    dialog_roles = {Atspi.Role.DIALOG, Atspi.Role.FRAME, Atspi.Role.WINDOW}
+    return wait_for("the window of '%s'" % caption, lambda: next(
+        (w for w in children(app) if w.get_role() in dialog_roles and has_state(w, Atspi.StateType.SHOWING)
+         and (name_of(w), w.get_role()) not in before_names and id(w) not in before), None), timeout)
+
+
+CLOSING_BUTTONS = {"schließen", "close", "abbruch", "abbrechen", "cancel"}
+KEY_ESCAPE = 0xFF1B
+
+
+def close_window(window):
+    button = find(window, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON
+                  and name_of(n).strip().lower() in CLOSING_BUTTONS)
+    if button is not None and has_state(button, Atspi.StateType.ENABLED):
+        do_named_action(button, {"press", "click", "activate"})
+    else:
+        try:
+            window.get_component_iface().grab_focus()
+            Atspi.generate_keyboard_event(KEY_ESCAPE, None, Atspi.KeySynthType.SYM)
+        except GLib.Error as error:
+            log("accessibility-check: keyboard: %s" % error.message)
+    return wait_for("the window closed", lambda: True if not has_state(window, Atspi.StateType.SHOWING) else None, 10)
+
+
+def walk_dialogs(app, captions, timeout, problems, notes, counts):
+    for caption in captions:
+        window = open_by_menu(app, caption, timeout)
+        if window is None:
+            problems.append((caption, "menu item", caption, "", "its window could not be opened"))
+            continue
+        time.sleep(0.5)
+        controls = []
+        hidden = []
+        collect(window, None, controls, hidden)
+        heading = 'window "%s" (menu item "%s")' % (name_of(window), caption)
+        report(heading, controls, problems, notes)
+        report(heading + ", hidden now", hidden, problems, notes)
+        counts.append((caption, len(controls)))
+        counts.append((caption + " hidden", len(hidden)))
+        if close_window(window) is None:
+            problems.append((caption, "window", name_of(window), "", "could not be closed"))
+            return
+
+
+def finish(problems, notes, counts):
+    print()
+    print("summary: " + ", ".join("%s %d" % c for c in counts) + "; total %d" % sum(c for _, c in counts))
+    for note in notes:
+        print("note (not a problem by itself): " + note)
+    if problems:
+        print("problems: %d" % len(problems))
+        for page, role, name, value, problem in problems:
+            print('  %s: %s "%s"%s: %s' % (page, role, name, (' value "%s"' % value) if value else "", problem))
+        return 1
+    print("problems: none")
+    return 0
+
+
 def select_tab(tab_list, tabs, index):
     """Shows a tab page: through the selection of the tab list where the toolkit offers one,
     else the tab's action."""
@@ -314,8 +397,9 @@ def choose_by_keys(node, position):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--app", default="kelmos-commander")
-    parser.add_argument("--menu", action="append", required=True, help="caption of the menu item (repeatable)")
-    parser.add_argument("--window", action="append", required=True, help="title of the window (repeatable)")
+    parser.add_argument("--menu", action="append", help="caption of the menu item (repeatable)")
+    parser.add_argument("--window", action="append", help="title of the window (repeatable)")
+    parser.add_argument("--dialog", action="append", help="caption of a menu item whose window is walked")
     parser.add_argument("--timeout", type=int, default=60)
     parser.add_argument("--mode-list", help="a list to set afterwards (name), then walk the pages again")
     parser.add_argument("--mode-position", type=int, default=0, help="the entry to set it to (0 = first)")
@@ -326,6 +410,12 @@ def main():
                    args.timeout)
     if app is None:
         return 2
+    if args.dialog:
+        problems, notes, counts = [], [], []
+        walk_dialogs(app, args.dialog, args.timeout, problems, notes, counts)
+        return finish(problems, notes, counts)
+    if not args.menu or not args.window:
+        parser.error("--menu and --window, or --dialog")
     window = open_station_window(app, set(args.menu), set(args.window), args.timeout)
     if window is None:
         return 2
@@ -367,17 +457,7 @@ def main():
             walk_pages(tab_list, tabs, pages, ", entry %d of \"%s\"" % (args.mode_position + 1, args.mode_list),
                        problems, notes, counts)
 
-    print()
-    print("summary: " + ", ".join("%s %d" % c for c in counts) + "; total %d" % sum(c for _, c in counts))
-    for note in notes:
-        print("note (not a problem by itself): " + note)
-    if problems:
-        print("problems: %d" % len(problems))
-        for page, role, name, value, problem in problems:
-            print('  %s: %s "%s"%s: %s' % (page, role, name, (' value "%s"' % value) if value else "", problem))
-        return 1
-    print("problems: none")
-    return 0
+    return finish(problems, notes, counts)
 
 
 if __name__ == "__main__":
