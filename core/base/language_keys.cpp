@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 446> kKeys{{
+constexpr std::array<LanguageKey, 448> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -312,6 +312,8 @@ constexpr std::array<LanguageKey, 446> kKeys{{
     {"MLSENSOR", "msgText_3", M},
     {"MLSENSOR", "msgText_4", M},
     {"MLSENSOR", "msgText_5", M},
+    {"MLSENSOR", "lblNeu", C},
+    {"MLSENSOR", "lblSave", C},
 
     {"MLSENSORCOPY", "Title", C},
     {"MLSENSORCOPY", "Label1", C},

@@ -216,6 +216,7 @@ void SensorEditor::New() {
 
 void SensorEditor::Store(SensorRecord sensor) {
   form.savingShown = true;
+  SavingChanged();
   c_.rt.ui.PumpEvents();
   ApplyEditorSaveRules(sensor);
   const std::string key = KeyOf(sensor);
@@ -226,6 +227,7 @@ void SensorEditor::Store(SensorRecord sensor) {
     Ask(kSection, "msgText_2", "Datensatz konnte nicht gespeichert werden!", MsgIcon::Stop, MsgButtons::Ok);
   }
   form.savingShown = false;
+  SavingChanged();
   c_.rt.ui.PumpEvents();
 }
 

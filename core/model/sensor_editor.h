@@ -4,6 +4,7 @@
 // between the form and the sensor record, and the editor's commands (new, save, erase,
 // copy) with every message and question going through the front end. The window only
 // copies controls into the form state and back.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,8 +150,14 @@ class SensorEditor {
   SensorRecord current;  // the sensor the copy dialog copies
   std::optional<SensorCopyDialog> copyDialog;
   SensorFocus focus = SensorFocus::Unchanged;
+  // Called whenever "Speichern ...." appears or goes in the middle of a save, just before
+  // the editor lets events run, so a window can draw it at once.
+  std::function<void()> savingChanged;
 
  private:
+  void SavingChanged() const {
+    if (savingChanged) savingChanged();
+  }
   void Show(const SensorRecord& sensor);
   void ShowListedSensor();
   void ShowReset();
