@@ -137,14 +137,7 @@ void SensorEditorWindow::ShowForm() {
 
 void SensorEditorWindow::ShowNameLine() {
   const kelmos::SensorEditor& e = *editor_;
-  QStringList names;
-  for (const std::string& name : e.sensorNames) names << ToQString(name);
-  QComboBox* list = chooser_->list();
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
-  if (shown != names) chooser_->Fill(names, QString());
-  list->setCurrentIndex(e.sensorPosition >= 0 && e.sensorPosition < list->count() ? e.sensorPosition : -1);
-  if (chooser_->NewMode() != e.newMode) chooser_->SetNewMode(e.newMode);
+  chooser_->ShowState(e.sensorNames, e.sensorPosition, e.newMode);
   if (e.newMode && chooser_->newName()->text() != ToQString(e.newName)) chooser_->newName()->setText(ToQString(e.newName));
 }
 

@@ -260,14 +260,7 @@ void StationEditorWindow::ShowPages() {
 
 void StationEditorWindow::ShowNameLine() {
   const kelmos::StationEditor& e = *editor_;
-  QStringList names;
-  for (const std::string& name : e.stationNames) names << ToQString(name);
-  QComboBox* list = chooser_->list();
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
-  if (shown != names) chooser_->Fill(names, QString());
-  list->setCurrentIndex(e.stationPosition >= 0 && e.stationPosition < list->count() ? e.stationPosition : -1);
-  if (chooser_->NewMode() != e.newMode) chooser_->SetNewMode(e.newMode);
+  chooser_->ShowState(e.stationNames, e.stationPosition, e.newMode);
 }
 
 void StationEditorWindow::ShowProtection() {
