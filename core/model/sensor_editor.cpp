@@ -115,6 +115,15 @@ void Read_Data_MLSensor(const SensorForm& form, const Vocabulary& vocabulary, co
   DeriveScale(s);
 }
 
+SensorRecord EditorSensorRecord(std::string_view name, const SensorForm& form, const Vocabulary& vocabulary,
+                                const SensorLists& lists) {
+  SensorRecord sensor;  // all zero: what the window does not show is stored as zero bytes
+  sensor.SetName(name);
+  Read_Data_MLSensor(form, vocabulary, lists, sensor);
+  ApplyEditorSaveRules(sensor);
+  return sensor;
+}
+
 void PickChannelType(const Vocabulary& vocabulary, int position, SensorForm& form) {
   const int remembered = form.range;
   form.channelType = position;
@@ -218,7 +227,6 @@ void SensorEditor::Store(SensorRecord sensor) {
   form.savingShown = true;
   SavingChanged();
   c_.rt.ui.PumpEvents();
-  ApplyEditorSaveRules(sensor);
   const std::string key = KeyOf(sensor);
   const bool exists = Find(TrimBlanks(sensor.Name())).has_value();
   int status = 0;
@@ -234,7 +242,6 @@ void SensorEditor::Store(SensorRecord sensor) {
 void SensorEditor::Save() {
   BusyGuard guard(busy);
   if (!guard.Taken()) return;
-  SensorRecord sensor;  // all zero: what the window does not show is stored as zero bytes
   std::string name;
   if (newMode) {
     name = TrimBlanks(newName);
@@ -247,16 +254,12 @@ void SensorEditor::Save() {
       focus = SensorFocus::NameEdit;
       return;
     }
-    sensor.SetName(name);
-    Read_Data_MLSensor(form, c_.vocabulary, lists, sensor);
-    Store(sensor);
+    Store(EditorSensorRecord(name, form, c_.vocabulary, lists));
     LeaveNewMode();
   } else {
     name = ListText();
     if (name.empty()) return;
-    sensor.SetName(name);
-    Read_Data_MLSensor(form, c_.vocabulary, lists, sensor);
-    Store(sensor);
+    Store(EditorSensorRecord(name, form, c_.vocabulary, lists));
   }
   ReloadSensorList(name);
 }
@@ -298,10 +301,7 @@ void SensorEditor::Copy() {
   }
   const std::string name = ListText();
   if (name.empty()) return;
-  SensorRecord sensor;
-  sensor.SetName(name);
-  Read_Data_MLSensor(form, c_.vocabulary, lists, sensor);
-  current = sensor;
+  current = EditorSensorRecord(name, form, c_.vocabulary, lists);
   copyDialog = SensorCopyDialog{name, FirstCharacters("Kopie " + name, kSensorNameInput)};
 }
 

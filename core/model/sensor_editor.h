@@ -95,6 +95,11 @@ void Show_Data_MLSensor(const SensorRecord& sensor, const Vocabulary& vocabulary
 // touched.
 void Read_Data_MLSensor(const SensorForm& form, const Vocabulary& vocabulary, const SensorLists& lists,
                         SensorRecord& sensor);
+// The record the editor stores for a form under a name: an all-zero record with the name,
+// the form read into it, and the editor's save rules (interval 255, zero channel bytes,
+// derived scale).
+SensorRecord EditorSensorRecord(std::string_view name, const SensorForm& form, const Vocabulary& vocabulary,
+                                const SensorLists& lists);
 // The user picked a channel type: the range list follows it and keeps the range position
 // where the new list has it.
 void PickChannelType(const Vocabulary& vocabulary, int position, SensorForm& form);

@@ -99,11 +99,9 @@ TEST(SensorForm, ShowsTheFieldsWithTheirMasksAndReadsThemBack) {
   EXPECT_EQ(form.interval, kNoEntry);
   EXPECT_FALSE(form.factoryDefinition);
 
-  SensorRecord back;
-  back.SetName("Temp");
-  Read_Data_MLSensor(form, vocabulary, lists, back);
-  ApplyEditorSaveRules(s);
-  EXPECT_EQ(back, s) << "a record shown and read back is the record as a save stores it";
+  ApplyEditorSaveRules(s);  // interval 255, channel bytes 0, 0, 0, 0, the scale derived
+  EXPECT_EQ(EditorSensorRecord("Temp", form, vocabulary, lists), s)
+      << "a record shown and read back is the record as a save stores it";
 }
 
 TEST(SensorLists, FixedListsAndRangesPerChannelType) {
@@ -296,6 +294,20 @@ TEST_F(SensorEditorTest, ASaveStoresTheChannelBytesAsZeroAndTheIntervalAs255) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->SensorInterval(), 255);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(saved->ChannelBytes(i), 0) << i;
+}
+
+TEST_F(SensorEditorTest, AFactoryDefinitionIsSavedAgainAsShown) {
+  Put("Werk", 1);
+  SensorEditor& e = Open();
+  Pick("Werk");
+  EXPECT_FALSE(e.form.fieldsEnabled);
+  e.Save();
+  const auto saved = Stored("Werk");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->FactoryDefinition(), 1);
+  EXPECT_EQ(saved->Unit(), "mm");
+  EXPECT_EQ(saved->SensorInterval(), 255);
+  EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(SensorEditorTest, EraseAsksAndProtectsFactoryDefinitionsOutsideMasterMode) {
