@@ -10,6 +10,7 @@
 #include "editors/sensor_fields.h"
 #include "kit/copy_dialog.h"
 #include "kit/name_chooser.h"
+#include "model/editor_support.h"
 #include "shell/app_state.h"
 #include "ui/form_text.h"
 #include "ui/help_window.h"
@@ -19,18 +20,6 @@ namespace {
 
 constexpr std::string_view kSection = "MLSENSOR";
 constexpr const char* kMasterSuffix = "       *** Mastermode ***";
-
-// Keeps the window's command flag set for one command, on every way out.
-class Running {
- public:
-  explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Running() { flag_ = false; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -51,7 +40,7 @@ SensorEditorWindow::SensorEditorWindow(QWidget* parent, const kelmos::Runtime& r
   Connect();
   InstallContextHelp(this, app_);
   app_.HelpContext = kSensorHelpContext;
-  const Running running(running_);
+  const kelmos::BusyGuard running(running_);
   editor_->Open();
   ShowForm();
 }
@@ -115,8 +104,8 @@ void SensorEditorWindow::Connect() {
 }
 
 void SensorEditorWindow::Run(const std::function<void()>& command) {
-  if (running_) return;
-  const Running running(running_);
+  const kelmos::BusyGuard running(running_);
+  if (!running.Taken()) return;
   fields_->ReadForm(editor_->form);
   editor_->newName = ToUtf8(chooser_->newName()->text());
   command();
