@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 447> kKeys{{
+constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -313,6 +313,8 @@ constexpr std::array<LanguageKey, 447> kKeys{{
     {"MLSENSOR", "msgText_3", M},
     {"MLSENSOR", "msgText_4", M},
     {"MLSENSOR", "msgText_5", M},
+    {"MLSENSOR", "lblNeu", C},
+    {"MLSENSOR", "lblSave", C},
 
     {"MLSENSORCOPY", "Title", C},
     {"MLSENSORCOPY", "Label1", C},
@@ -490,7 +492,7 @@ constexpr std::array<LanguageKey, 447> kKeys{{
     {"TMMESSEN", "spkExtra", C},
     {"TMMESSEN", "spkWarmUp", C},
     {"TMMESSEN", "spkDetails", C},
-}};
+});
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

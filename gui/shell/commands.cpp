@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "editors/sensor_window.h"
 #include "editors/station_window.h"
 #include "exchange/export_dialog.h"
 #include "exchange/import_dialog.h"
@@ -41,6 +42,7 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kStationImport, RunStationImportDialog);
   SetForm(application, menu_id::kSensorExport, RunSensorExportDialog);
   SetForm(application, menu_id::kSensorImport, RunSensorImportDialog);
+  SetForm(application, menu_id::kSensor, RunSensorWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

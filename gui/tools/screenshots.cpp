@@ -24,6 +24,7 @@
 
 #include "editors/partner_dialog.h"
 #include "editors/sensitivity_dialog.h"
+#include "editors/sensor_window.h"
 #include "editors/station_window.h"
 #include "editors/virtual_sensor_dialog.h"
 #include "exchange/export_dialog.h"
@@ -190,6 +191,43 @@ void AddSampleDefinitions(const Runtime& rt, AppState& app) {
   GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 1);
 }
 
+constexpr const char* kFactorySensor = "Luftdruck 800-1100 hPa";
+
+// A humidity sensor with a linear scale 0..1 V -> 0..100 %, and a factory definition.
+void AddSensorSamples(AppState& app) {
+  int status = 0;
+  SensorRecord humidity;
+  humidity.SetName("Relative Feuchte");
+  const std::string key(humidity.Key().begin(), humidity.Key().end());
+  TDS_Sensor(*app.store, kOpGetEqual, humidity.bytes, key, status);
+  humidity.SetUnit("%");
+  humidity.SetDecimals(1);
+  humidity.SetScalingType(1);
+  humidity.SetSignalMax(1.0f);
+  humidity.SetValueMax(100.0f);
+  humidity.SetLimitMax(100.0f);
+  humidity.SetAboveAction(1);
+  DeriveScale(humidity);
+  TDS_Sensor(*app.store, kOpUpdate, humidity.bytes, std::string_view(), status);
+  SensorRecord pressure;
+  Init_Sensor(pressure);
+  pressure.SetName(kFactorySensor);
+  pressure.SetDesignation("Luftdruck");
+  pressure.SetShortName("Luftdruck");
+  pressure.SetUnit("hPa");
+  pressure.SetPcTypeCode("P");
+  pressure.SetProcessing(1);
+  pressure.SetChannelType(1);
+  pressure.SetMeasuringRange(4);
+  pressure.SetScalingType(1);
+  pressure.SetSignalMax(5.0f);
+  pressure.SetValueMin(800.0f);
+  pressure.SetValueMax(1100.0f);
+  DeriveScale(pressure);
+  pressure.SetFactoryDefinition(1);
+  TDS_Sensor(*app.store, kOpInsert, pressure.bytes, std::string_view(), status);
+}
+
 // Dialogs take their natural size; a window with a size of its own keeps it.
 bool Save(QWidget& window, const QDir& out, const QString& name, bool naturalSize = true) {
   if (naturalSize) window.adjustSize();
@@ -301,6 +339,27 @@ bool SaveStationDialogs(StationEditorWindow& window, const AppState& app, const 
   return ok;
 }
 
+// The sensor window on a sensor with a linear scale and on a factory definition (added
+// here, after the other pictures, so their lists stay as they are), and its copy dialog.
+bool SaveSensorWindow(const AppState& app, SensorEditorWindow& window, const QDir& out) {
+  SensorEditor& editor = window.editor();
+  const auto pick = [&](std::string_view name) {
+    const int position = SelectByText(editor.sensorNames, name);
+    window.Run([&] { editor.PickSensor(position); });
+  };
+  pick("Relative Feuchte");
+  bool ok = Save(window, out, QStringLiteral("MLSENSOR"));
+  window.Run([&] { editor.Copy(); });
+  if (!editor.copyDialog) return false;
+  CopyRequest copy{"MLSENSORCOPY", ToQString(editor.copyDialog->source), ToQString(editor.copyDialog->target),
+                   static_cast<int>(kSensorNameInput), [](const QString&) { return true; }};
+  ok &= SaveNew<CopyDialog>(out, QStringLiteral("MLSENSORCOPY"), &window, app.language, std::move(copy));
+  window.Run([&] { editor.CopyCancel(); });
+  pick(kFactorySensor);
+  ok &= Save(window, out, QStringLiteral("MLSENSOR_FACTORY"));
+  return ok;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: kelmos-screenshots OUTDIR [--language NAME]\n");
   return 2;
@@ -368,6 +427,11 @@ int main(int argc, char* argv[]) {
     ok &= Save(window, out, QStringLiteral("FRMMODEM"));
   }
   ok &= SaveMenuDialogs(rt, app, out);
+  {
+    AddSensorSamples(app);
+    SensorEditorWindow window(nullptr, rt, app);
+    ok &= SaveSensorWindow(app, window, out);
+  }
   ok &= SaveHelp(app, out, QStringLiteral("HELP_CONTENTS"), std::nullopt);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_1000"), 1000);
   application.ExitCommand();

@@ -200,6 +200,7 @@ class StartupTest : public QObject {
                    menu_id::kExit})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     QVERIFY(ItemEnabled(window, menu_id::kModem));
+    QVERIFY(ItemEnabled(window, menu_id::kSensor));
     for (int id : {menu_id::kClock, menu_id::kReboot, menu_id::kFactoryReset, menu_id::kClearCard})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.
