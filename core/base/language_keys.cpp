@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 446> kKeys{{
+constexpr std::array<LanguageKey, 447> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -251,6 +251,7 @@ constexpr std::array<LanguageKey, 446> kKeys{{
 
     {"MLREADCF", "Title", C},
     {"MLREADCF", "Label1", C},
+    {"MLREADCF", "Label2", C},
     {"MLREADCF", "msgText_1", M},
     {"MLREADCF", "msgText_2", M},
     {"MLREADCF", "msgText_3", M},

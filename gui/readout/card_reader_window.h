@@ -1,0 +1,67 @@
+#pragma once
+// MLREADCF "Compact Flash Karte auslesen": the card reader window. Its states, buttons and
+// the reading itself are the core's CardReaderWindow; this form shows the message field and
+// the buttons, asks for the two CSV files and offers the mounted removable media while no
+// card directory has been chosen.
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/card_reader.h"
+#include "exchange/file_chooser.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kelmos {
+struct AppState;
+}
+
+namespace kelmos::gui {
+
+class CardReaderDialog : public QDialog, private kelmos::CardReaderView {
+  Q_OBJECT
+ public:
+  // mountedMedia: the media offered without a card directory; by default those mounted now.
+  CardReaderDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app, FileChooser chooseFile = {},
+                   std::optional<std::vector<std::string>> mountedMedia = std::nullopt);
+
+  const kelmos::CardReaderWindow& window() const { return window_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // "Schließen", Escape: while the card is read, the reading is asked to stop and the
+  // window closes once it has.
+  void reject() override;
+
+ private:
+  // The one-shot start 200 ms after opening.
+  void Start();
+  void Ok();
+  void UseMedium(int index);
+
+  void MessageField(const std::string& text) override;
+  void ShowOk(bool shown) override;
+  void ShowCancel(bool shown) override;
+  void CloseWindow() override;
+  std::optional<std::string> ChooseFile(kelmos::FrontEnd& ui, kelmos::WorkstationFile which,
+                                        const kelmos::FileRequest& request) override;
+
+  const kelmos::Runtime& rt_;
+  FileChooser chooseFile_;
+  std::vector<std::string> media_;
+  kelmos::CardReadContext context_;
+  kelmos::CardReaderWindow window_;
+  QPlainTextEdit* info_;
+  QLabel* mediaLabel_;
+  QComboBox* mediaList_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
+  bool reading_ = false;
+  bool closeWhenRead_ = false;
+};
+
+}  // namespace kelmos::gui
