@@ -193,6 +193,39 @@ class ReadoutWindowsTest : public QObject {
     QCOMPARE(QString::fromStdString(TrimBlanks(session.env.app.current.station.Name())), QStringLiteral("KARTE"));
   }
 
+  // "Schließen" while the card is converted stops after the record being converted, closes
+  // the window and leaves the card alone: no erase question, no event file.
+  void CloseDuringTheConversionStopsIt() {
+    CardSession session;
+    QVERIFY(session.written);
+    session.env.app.workstation.cardDirectory = session.card.string();
+    CardReaderDialog* form = nullptr;
+    const FileChooser choose = session.Chooser();
+    const FileChooser closeWhileChoosing = [&](const FileRequest& request) {
+      QTest::mouseClick(Child<QPushButton>(form, "cmdClose"), Qt::LeftButton);
+      return choose(request);
+    };
+    CardReaderDialog dialog(nullptr, session.rt, session.env.app, closeWhileChoosing, std::vector<std::string>{});
+    form = &dialog;
+    guitest::BoxAnswerer boxes(true);
+    bool closed = false;
+    const int result = guitest::DriveModal(
+        [&] {
+          QTRY_VERIFY(dialog.window().state() == State::WaitingForCard);
+          Click(&dialog, "cmdOK");
+          closed = !dialog.isVisible();
+        },
+        [&] { return dialog.exec(); });
+    QVERIFY(closed);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(QString::fromStdString(ReadBytes(session.env.Dir() / "mean.csv")),
+             QStringLiteral("KARTE    0007\r\n\"Datum\",\"Zeit\",\"Temp\"\r\n\"28.02.2031\",\"24:00:00\",9.3\r\n"));
+    QCOMPARE(session.requests.size(), std::size_t{1});
+    QVERIFY(boxes.shown.empty());
+    QVERIFY(fs::exists(session.card / "KELMOS" / "KELMOS.CFG"));
+    QVERIFY(!session.env.flags.CancelRequested);
+  }
+
   // Without a card directory the window says where to choose one and OK closes it unread.
   void WithoutCardDirectoryOkClosesTheWindow() {
     CardSession session;
@@ -211,6 +244,7 @@ class ReadoutWindowsTest : public QObject {
     QCOMPARE(result, int(QDialog::Rejected));
     QVERIFY(session.requests.empty());
     QVERIFY(!fs::exists(session.env.Dir() / "mean.csv"));
+    QCOMPARE(session.env.app.HelpContext, kCardReaderHelpContext);
   }
 
   // A directory without KELMOS/KELMOS.CFG: the message names it, only OK is left and closes.
@@ -278,6 +312,7 @@ class ReadoutWindowsTest : public QObject {
     QtFrontEnd ui;
     const Runtime rt{env.clock, ui, env.flags, env.debug, env.serial, env.tcp};
     env.app.current.station.SetStationNumber(7);
+    env.app.HelpContext = 4100;  // the list has no help topic of its own and keeps the last one
     constexpr double kMarch1 = 47908.0;  // 01.03.2031
     WriteStatusFile(env.Dir(), {{kMarch1 + 10.5 / 24, 7, 0x0001, 0, 1},
                                 {kMarch1 + 11.0 / 24, 7, 0x0088, 0, 0},
@@ -308,6 +343,7 @@ class ReadoutWindowsTest : public QObject {
     QCOMPARE(boxes.Count(QStringLiteral("Wollen Sie wirklich den Statusfile löschen?")), 1);
     QCOMPARE(after, answerYes ? QString() : expected);
     QCOMPARE(fs::exists(env.Dir() / "SC.DAT"), !answerYes);
+    QCOMPARE(env.app.HelpContext, 4100);
   }
 };
 
