@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <chrono>
@@ -187,6 +189,47 @@ class ReadoutWindowsSimTest : public QObject {
       QCOMPARE(boxes.shown.front().icon, QMessageBox::Information);
     }
     QCOMPARE(session.env.app.HelpContext, kLastMeanHelpContext);
+  }
+
+  // "Schließen" while the logger is slow to answer stops the query: the window stays open
+  // with an empty text, the run flags are cleared, and the next "Schließen" closes it.
+  void CloseDuringTheQueryStopsIt() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString(),
+                  guitest::OneChannelLoggerState("2031-03-01 10:00", "2031-03-01 10:20", 10, ""),
+                  {"--reply-delay", "3000"});
+    QVERIFY(sim.port != 0);
+    Session session(sim.port);
+    guitest::BoxAnswerer boxes(false);
+    bool openAfterStop = false, closedAfterwards = false;
+    QString text;
+    guitest::DriveModal(
+        [&] {
+          QWidget* form = QApplication::activeModalWidget();
+          QVERIFY(form != nullptr);
+          auto* close = form->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+          // The query runs inside the window's own event handling: the click comes from a
+          // timer that the query's waits let through.
+          QTimer clicker;
+          clicker.setInterval(20);
+          QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (!session.env.flags.LinkBusy) return;
+            clicker.stop();
+            QTest::mouseClick(close, Qt::LeftButton);
+          });
+          clicker.start();
+          QTRY_VERIFY_WITH_TIMEOUT(!clicker.isActive() && QApplication::overrideCursor() == nullptr, 20000);
+          openAfterStop = form->isVisible();
+          text = form->findChild<QPlainTextEdit*>(QStringLiteral("txtLastMW"))->toPlainText();
+          QTest::mouseClick(close, Qt::LeftButton);
+          closedAfterwards = !form->isVisible();
+        },
+        [&] { return RunLastMeanWindow(nullptr, session.rt, session.env.app); });
+    QVERIFY(openAfterStop);
+    QVERIFY(closedAfterwards);
+    QCOMPARE(text, QString());
+    QVERIFY(!session.env.flags.LinkBusy);
+    QVERIFY(!session.env.flags.CancelRequested);
   }
 };
 
