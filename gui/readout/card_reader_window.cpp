@@ -1,15 +1,14 @@
 #include "readout/card_reader_window.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "editors/page_controls.h"
 #include "kit/accessible.h"
 #include "readout/readout_windows.h"
 #include "shell/app_state.h"
@@ -24,9 +23,8 @@ namespace {
 
 constexpr const char* kSection = "MLREADCF";
 
-QPushButton* Button(QWidget* parent, const kelmos::Language& language, const char* name, const char* german) {
-  auto* button = new QPushButton(ButtonCaption(language, name, german), parent);
-  button->setObjectName(QString::fromLatin1(name));
+QPushButton* Button(QWidget* parent, const kelmos::Language& language, const char* key, const char* german) {
+  QPushButton* button = FormButton(parent, language, key, german);
   NameByCaption(button);
   return button;
 }
@@ -35,7 +33,7 @@ QPushButton* Button(QWidget* parent, const kelmos::Language& language, const cha
 
 CardReaderDialog::CardReaderDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app,
                                    FileChooser chooseFile, std::optional<std::vector<std::string>> mountedMedia)
-    : QDialog(parent), rt_(rt), chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)),
+    : ReadoutDialog(parent, rt, WhileBusy::StopAndClose), chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)),
       media_(mountedMedia ? std::move(*mountedMedia) : kelmos::CardMountPoints()),
       context_{rt,         app.language, *app.store, app.workstation, app.current, app.csv,
                std::filesystem::current_path(), *this, app.workstation.cardDirectory},
@@ -85,7 +83,7 @@ CardReaderDialog::CardReaderDialog(QWidget* parent, const kelmos::Runtime& rt, k
 
   app.HelpContext = kCardReaderHelpContext;
   InstallContextHelp(this, app);
-  QTimer::singleShot(kCardReaderStartMs, this, &CardReaderDialog::Start);
+  StartAfter(kCardReaderStartMs, [this] { Start(); });
 }
 
 void CardReaderDialog::Start() {
@@ -105,17 +103,11 @@ void CardReaderDialog::UseMedium(int index) {
   window_.StartTimer();
 }
 
+// The card check and the reading show message boxes and file dialogs: no wait cursor.
 void CardReaderDialog::Ok() {
-  if (reading_) return;
   mediaLabel_->hide();
   mediaList_->hide();
-  reading_ = true;
-  window_.Ok();
-  reading_ = false;
-  if (closeWhenRead_) {
-    rt_.flags.CancelRequested = false;
-    CloseWindow();
-  }
+  RunWork([this] { window_.Ok(); }, false);
 }
 
 void CardReaderDialog::MessageField(const std::string& text) { info_->setPlainText(MessageBoxText(text)); }
@@ -130,7 +122,6 @@ void CardReaderDialog::ShowCancel(bool shown) {
   cancel_->setVisible(shown);
 }
 
-// 1 for a window that converted the card, else 0.
 void CardReaderDialog::CloseWindow() {
   const auto& result = window_.result();
   done(result && result->valid && !result->cancelled ? QDialog::Accepted : QDialog::Rejected);
@@ -139,24 +130,6 @@ void CardReaderDialog::CloseWindow() {
 std::optional<std::string> CardReaderDialog::ChooseFile(kelmos::FrontEnd&, kelmos::WorkstationFile,
                                                         const kelmos::FileRequest& request) {
   return chooseFile_(request);
-}
-
-void CardReaderDialog::closeEvent(QCloseEvent* event) {
-  if (reading_) {
-    event->ignore();
-    reject();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
-void CardReaderDialog::reject() {
-  if (reading_) {
-    rt_.flags.CancelRequested = true;
-    closeWhenRead_ = true;
-    return;
-  }
-  CloseWindow();
 }
 
 int RunCardReaderWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app) {

@@ -3,13 +3,13 @@
 // the reading itself are the core's CardReaderWindow; this form shows the message field and
 // the buttons, asks for the two CSV files and offers the mounted removable media while no
 // card directory has been chosen.
-#include <QDialog>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/card_reader.h"
 #include "exchange/file_chooser.h"
+#include "readout/readout_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -22,7 +22,7 @@ struct AppState;
 
 namespace kelmos::gui {
 
-class CardReaderDialog : public QDialog, private kelmos::CardReaderView {
+class CardReaderDialog : public ReadoutDialog, private kelmos::CardReaderView {
   Q_OBJECT
  public:
   // mountedMedia: the media offered without a card directory; by default those mounted now.
@@ -32,10 +32,8 @@ class CardReaderDialog : public QDialog, private kelmos::CardReaderView {
   const kelmos::CardReaderWindow& window() const { return window_; }
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  // "Schließen", Escape: while the card is read, the reading is asked to stop and the
-  // window closes once it has.
-  void reject() override;
+  // 1 for a window that converted the card, else 0.
+  void Finish() override { CloseWindow(); }
 
  private:
   // The one-shot start 200 ms after opening.
@@ -50,7 +48,6 @@ class CardReaderDialog : public QDialog, private kelmos::CardReaderView {
   std::optional<std::string> ChooseFile(kelmos::FrontEnd& ui, kelmos::WorkstationFile which,
                                         const kelmos::FileRequest& request) override;
 
-  const kelmos::Runtime& rt_;
   FileChooser chooseFile_;
   std::vector<std::string> media_;
   kelmos::CardReadContext context_;
@@ -60,8 +57,6 @@ class CardReaderDialog : public QDialog, private kelmos::CardReaderView {
   QComboBox* mediaList_;
   QPushButton* ok_;
   QPushButton* cancel_;
-  bool reading_ = false;
-  bool closeWhenRead_ = false;
 };
 
 }  // namespace kelmos::gui

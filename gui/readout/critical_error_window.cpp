@@ -1,19 +1,17 @@
 // MLCRITICALERROR "Abfrage kritischer Fehler": asks the current station's logger for its
 // critical error and shows its text in a line, black on light green when there is none,
 // yellow on dark red otherwise.
-#include <QCloseEvent>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/runtime.h"
 #include "data/critical_check.h"
+#include "editors/page_controls.h"
 #include "kit/accessible.h"
-#include "kit/busy_frame.h"
+#include "readout/readout_dialog.h"
 #include "readout/readout_windows.h"
 #include "shell/app_state.h"
 #include "ui/form_text.h"
@@ -26,10 +24,11 @@ namespace {
 
 constexpr const char* kSection = "MLCRITICALERROR";
 
-class CriticalErrorDialog : public QDialog {
+// "Abbruch" during the query stops it; afterwards it closes the window.
+class CriticalErrorDialog : public ReadoutDialog {
  public:
   CriticalErrorDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
-      : QDialog(parent), rt_(rt), app_(app), line_(new QLabel(this)) {
+      : ReadoutDialog(parent, rt, WhileBusy::StopOnly), rt_(rt), app_(app), line_(new QLabel(this)) {
     setObjectName(QString::fromLatin1(kSection));
     setWindowTitle(FormCaption(app.language, kSection, "Title", "Abfrage kritischer Fehler"));
     line_->setObjectName(QStringLiteral("lblMessage"));
@@ -40,8 +39,7 @@ class CriticalErrorDialog : public QDialog {
     line_->setAutoFillBackground(true);
     NameControl(line_, windowTitle());
 
-    auto* cancel = new QPushButton(ButtonCaption(app.language, "cmdCancel", "Abbruch"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* cancel = FormButton(this, app.language, "cmdCancel", "Abbruch");
     NameByCaption(cancel);
     connect(cancel, &QPushButton::clicked, this, &CriticalErrorDialog::reject);
 
@@ -54,37 +52,13 @@ class CriticalErrorDialog : public QDialog {
     layout->addLayout(buttons);
     app.HelpContext = kCriticalErrorHelpContext;
     InstallContextHelp(this, app);
-    QTimer::singleShot(kCriticalErrorStartMs, this, &CriticalErrorDialog::Start);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (querying_) {
-      event->ignore();
-      reject();
-      return;
-    }
-    QDialog::closeEvent(event);
-  }
-  // "Abbruch" and the close box stop a running query; otherwise they close the window.
-  void reject() override {
-    if (querying_) {
-      rt_.flags.CancelRequested = true;
-      return;
-    }
-    QDialog::reject();
+    StartAfter(kCriticalErrorStartMs, [this] { RunWork([this] { Query(); }, true); });
   }
 
  private:
-  void Start() {
-    kelmos::CriticalErrorLine line;
-    {
-      BusyFrame busy(nullptr, {});
-      busy.Start(0);
-      querying_ = true;
-      line = kelmos::QueryCriticalError(rt_, app_.language, app_.current.station, app_.current.modem);
-      querying_ = false;
-    }
+  void Query() {
+    const kelmos::CriticalErrorLine line =
+        kelmos::QueryCriticalError(rt_, app_.language, app_.current.station, app_.current.modem);
     if (!line.linkOpened) return;
     QPalette palette = line_->palette();
     palette.setColor(QPalette::Window, ToQColor(line.background));
@@ -96,7 +70,6 @@ class CriticalErrorDialog : public QDialog {
   const kelmos::Runtime& rt_;
   kelmos::AppState& app_;
   QLabel* line_;
-  bool querying_ = false;
 };
 
 }  // namespace

@@ -1,19 +1,17 @@
 // MLGETLASTMW "Letzter Mittelwert": the newest mean value of the current station's logger
 // as text - date, time, a line per column and the record's status.
-#include <QCloseEvent>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <string>
 
 #include "base/runtime.h"
 #include "data/last_mean.h"
+#include "editors/page_controls.h"
 #include "kit/accessible.h"
-#include "kit/busy_frame.h"
+#include "readout/readout_dialog.h"
 #include "readout/readout_windows.h"
 #include "shell/app_state.h"
 #include "ui/form_text.h"
@@ -26,10 +24,11 @@ namespace {
 
 constexpr const char* kSection = "MLGETLASTMW";
 
-class LastMeanDialog : public QDialog {
+// "Schließen" during the query stops it; afterwards it closes the window.
+class LastMeanDialog : public ReadoutDialog {
  public:
   LastMeanDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
-      : QDialog(parent), rt_(rt), app_(app), text_(new QPlainTextEdit(this)) {
+      : ReadoutDialog(parent, rt, WhileBusy::StopOnly), rt_(rt), app_(app), text_(new QPlainTextEdit(this)) {
     setObjectName(QString::fromLatin1(kSection));
     setWindowTitle(FormCaption(app.language, kSection, "Title", "Letzter Mittelwert"));
     text_->setObjectName(QStringLiteral("txtLastMW"));
@@ -40,8 +39,7 @@ class LastMeanDialog : public QDialog {
     text_->setMinimumSize(420, 320);
     NameControl(text_, windowTitle());
 
-    auto* close = new QPushButton(ButtonCaption(app.language, "cmdClose", "Schließen"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
+    auto* close = FormButton(this, app.language, "cmdClose", "Schließen");
     NameByCaption(close);
     connect(close, &QPushButton::clicked, this, &LastMeanDialog::reject);
 
@@ -53,45 +51,20 @@ class LastMeanDialog : public QDialog {
     layout->addLayout(buttons);
     app.HelpContext = kLastMeanHelpContext;
     InstallContextHelp(this, app);
-    QTimer::singleShot(kLastMeanStartMs, this, &LastMeanDialog::Start);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (querying_) {
-      event->ignore();
-      reject();
-      return;
-    }
-    QDialog::closeEvent(event);
-  }
-  // "Schließen" and the close box stop a running query; otherwise they close the window.
-  void reject() override {
-    if (querying_) {
-      rt_.flags.CancelRequested = true;
-      return;
-    }
-    QDialog::reject();
+    StartAfter(kLastMeanStartMs, [this] { RunWork([this] { Query(); }, true); });
   }
 
  private:
-  void Start() {
+  void Query() {
     if (app_.store == nullptr) return;
-    std::string text;
-    {
-      BusyFrame busy(nullptr, {});
-      busy.Start(0);
-      querying_ = true;
-      text = kelmos::QueryLastMean(rt_, *app_.store, app_.language, app_.current.station, app_.current.modem);
-      querying_ = false;
-    }
+    const std::string text =
+        kelmos::QueryLastMean(rt_, *app_.store, app_.language, app_.current.station, app_.current.modem);
     text_->setPlainText(MessageBoxText(text));
   }
 
   const kelmos::Runtime& rt_;
   kelmos::AppState& app_;
   QPlainTextEdit* text_;
-  bool querying_ = false;
 };
 
 }  // namespace

@@ -1,13 +1,10 @@
 // MLSTATUSCODE "Statuscode anzeigen" (master mode): the status words of the current
 // station kept in SC.DAT, a dashed line before each download, and "Statusfile löschen".
 // Its texts are not translated.
-#include <QCloseEvent>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdint>
 #include <filesystem>
@@ -17,10 +14,9 @@
 #include "base/runtime.h"
 #include "data/critical_check.h"
 #include "kit/accessible.h"
-#include "kit/busy_frame.h"
+#include "readout/readout_dialog.h"
 #include "readout/readout_windows.h"
 #include "shell/app_state.h"
-#include "ui/form_text.h"
 #include "ui/help_window.h"
 #include "ui/qt_front_end.h"
 
@@ -35,10 +31,11 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   return button;
 }
 
-class StatusCodeDialog : public QDialog {
+// "Schließen" while the list is read stops the reading and closes the window.
+class StatusCodeDialog : public ReadoutDialog {
  public:
   StatusCodeDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
-      : QDialog(parent), rt_(rt), workDir_(std::filesystem::current_path()),
+      : ReadoutDialog(parent, rt, WhileBusy::StopAndClose), rt_(rt), workDir_(std::filesystem::current_path()),
         stationNumber_(static_cast<std::uint16_t>(app.current.station.StationNumber())),
         list_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("MLSTATUSCODE"));
@@ -52,56 +49,25 @@ class StatusCodeDialog : public QDialog {
     list_->setMinimumSize(720, 320);
     NameControl(list_, windowTitle());
 
-    clear_ = Button(this, "cmdClear", QStringLiteral("Statusfile löschen"));
+    auto* clear = Button(this, "cmdClear", QStringLiteral("Statusfile löschen"));
     auto* close = Button(this, "cmdClose", QStringLiteral("Schließen"));
-    connect(clear_, &QPushButton::clicked, this, &StatusCodeDialog::Clear);
+    connect(clear, &QPushButton::clicked, this, &StatusCodeDialog::Clear);
     connect(close, &QPushButton::clicked, this, &StatusCodeDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(clear_);
+    buttons->addWidget(clear);
     buttons->addStretch(1);
     buttons->addWidget(close);
     layout->addLayout(buttons);
     InstallContextHelp(this, app);
-    QTimer::singleShot(kStatusCodeStartMs, this, &StatusCodeDialog::Start);
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (reading_) {
-      event->ignore();
-      reject();
-      return;
-    }
-    QDialog::closeEvent(event);
-  }
-  // "Schließen" and the close box: a running reading is asked to stop, then the window closes.
-  void reject() override {
-    if (reading_) {
-      rt_.flags.CancelRequested = true;
-      closeWhenRead_ = true;
-      return;
-    }
-    QDialog::reject();
+    StartAfter(kStatusCodeStartMs, [this, clear] { RunWork([this] { List(); }, true, {clear}); });
   }
 
  private:
-  void Start() {
-    std::optional<std::string> text;
-    {
-      BusyFrame busy(nullptr, {clear_});
-      busy.Start(0);
-      reading_ = true;
-      text = kelmos::StatusCodeListText(rt_, workDir_, stationNumber_);
-      reading_ = false;
-    }
-    if (closeWhenRead_) {
-      rt_.flags.CancelRequested = false;
-      QDialog::reject();
-      return;
-    }
+  void List() {
+    const std::optional<std::string> text = kelmos::StatusCodeListText(rt_, workDir_, stationNumber_);
     if (text) list_->setPlainText(MessageBoxText(*text));
   }
 
@@ -113,9 +79,6 @@ class StatusCodeDialog : public QDialog {
   std::filesystem::path workDir_;
   std::uint16_t stationNumber_;
   QPlainTextEdit* list_;
-  QPushButton* clear_ = nullptr;
-  bool reading_ = false;
-  bool closeWhenRead_ = false;
 };
 
 }  // namespace
