@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the read-out windows share: an answerer for the message boxes that
-// keeps what each box showed, and the state file of a simulated logger with one channel.
+// keeps what each box showed; and the state file of a simulated logger with one channel.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/bytes.h"
-#include "model/cfg_records.h"
+#include "support/one_channel_logger.h"
 
 namespace kelmos::guitest {
 
@@ -52,34 +51,5 @@ class BoxAnswerer {
  private:
   QTimer timer_;
 };
-
-// A logger "KARTE" no. 7 whose channel 1 "Temp" (two decimals) is in use, mean values
-// every `interval` minutes stamped from `from` to `to`, single precipitation events on
-// ("Regen"); `extra` adds lines (mean.status.*, rain.*).
-inline std::string OneChannelLoggerState(const std::string& from, const std::string& to, int interval,
-                                         const std::string& extra) {
-  CfgStation station;
-  station.SetStationNumber(7);
-  station.SetStationName("KARTE");
-  station.SetOperatingMode(1);
-  station.SetMeanIntervalMinutes(static_cast<std::uint8_t>(interval));
-  CfgPrecipitation rain;
-  rain.SetSingleValues(1);
-  rain.SetDisplayName("Regen");
-  CfgChannelInfo temp;
-  temp.SetInUse(1);
-  temp.SetName("TEMP");
-  temp.SetDisplayName("Temp");
-  temp.SetDecimals(2);
-  CfgModule module;
-  CfgModuleChannel input;
-  input.SetInUse(1);
-  module.SetInput(1, input);
-  std::string state = "address = 7\nstation = " + HexString(station.bytes) +
-                      "\nprecipitation = " + HexString(rain.bytes) + "\nchannel.1 = " + HexString(temp.bytes) +
-                      "\nmodule.1 = " + HexString(module.bytes) + "\n";
-  if (!from.empty()) state += "mean.from = " + from + "\nmean.to = " + to + "\n";
-  return state + extra;
-}
 
 }  // namespace kelmos::guitest

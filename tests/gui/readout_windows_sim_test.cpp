@@ -120,7 +120,7 @@ class ReadoutWindowsSimTest : public QObject {
     QTemporaryDir dir;
     std::vector<std::string> extra;
     for (const QString& option : options) extra.push_back(option.toStdString());
-    Simulator sim(dir.path().toStdString(), guitest::OneChannelLoggerState("", "", 10, ""), extra);
+    Simulator sim(dir.path().toStdString(), test::OneChannelLoggerState("", "", 10, ""), extra);
     QVERIFY(sim.port != 0);
     Session session(sim.port);
     guitest::BoxAnswerer boxes(false);
@@ -163,8 +163,8 @@ class ReadoutWindowsSimTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, box);
     QTemporaryDir dir;
-    const std::string state = stored ? guitest::OneChannelLoggerState("2031-03-01 10:00", "2031-03-01 10:20", 10, "")
-                                     : guitest::OneChannelLoggerState("", "", 10, "");
+    const std::string state = stored ? test::OneChannelLoggerState("2031-03-01 10:00", "2031-03-01 10:20", 10, "")
+                                     : test::OneChannelLoggerState("", "", 10, "");
     Simulator sim(dir.path().toStdString(), state, {});
     QVERIFY(sim.port != 0);
     Session session(sim.port);
@@ -196,7 +196,7 @@ class ReadoutWindowsSimTest : public QObject {
   void CloseDuringTheQueryStopsIt() {
     QTemporaryDir dir;
     Simulator sim(dir.path().toStdString(),
-                  guitest::OneChannelLoggerState("2031-03-01 10:00", "2031-03-01 10:20", 10, ""),
+                  test::OneChannelLoggerState("2031-03-01 10:00", "2031-03-01 10:20", 10, ""),
                   {"--reply-delay", "3000"});
     QVERIFY(sim.port != 0);
     Session session(sim.port);

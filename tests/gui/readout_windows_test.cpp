@@ -75,7 +75,7 @@ struct CardSession {
   CardSession() {
     env.OpenStore();
     const fs::path state = env.Dir() / "logger.state";
-    std::ofstream(state) << guitest::OneChannelLoggerState("2031-02-28 23:50", "2031-03-01 00:10", 10,
+    std::ofstream(state) << test::OneChannelLoggerState("2031-02-28 23:50", "2031-03-01 00:10", 10,
                                                             "mean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n");
     written = Run(Binary("sim/kelmos-sim"), {"--write-card", Path(card), "--state", Path(state)}) == 0;
   }
