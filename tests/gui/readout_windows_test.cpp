@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,6 +125,11 @@ void WriteStatusFile(const fs::path& dir, const std::vector<StatusRecord>& recor
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 }
+
+// The read-out windows as the menu runs them, in the order of the caption table's rows.
+using WindowRunner = int (*)(QWidget*, const Runtime&, AppState&);
+constexpr std::array<WindowRunner, 4> kWindows{RunCardReaderWindow, RunCriticalErrorWindow, RunLastMeanWindow,
+                                               RunStatusCodeWindow};
 
 }  // namespace
 
@@ -344,6 +350,46 @@ class ReadoutWindowsTest : public QObject {
     QCOMPARE(after, answerYes ? QString() : expected);
     QCOMPARE(fs::exists(env.Dir() / "SC.DAT"), !answerYes);
     QCOMPARE(env.app.HelpContext, 4100);
+  }
+
+  // With another language than German the captions come from the language file; the
+  // status list keeps its German texts.
+  void CaptionsFromTheLanguageFile_data() {
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("card reader") << 0 << QStringLiteral("Kortlasare")
+                                 << QStringLiteral("cmdCancel") << QStringLiteral("Avbryt");
+    QTest::newRow("critical error") << 1 << QStringLiteral("Kritiskt fel")
+                                    << QStringLiteral("cmdCancel") << QStringLiteral("Avbryt");
+    QTest::newRow("last mean value") << 2 << QStringLiteral("Senaste medelvarde")
+                                     << QStringLiteral("cmdClose") << QStringLiteral("Stang");
+    QTest::newRow("status codes") << 3 << QStringLiteral("Statuscode anzeigen")
+                                  << QStringLiteral("cmdClose") << QString::fromUtf8("Schließen");
+  }
+  void CaptionsFromTheLanguageFile() {
+    QFETCH(int, window);
+    QFETCH(QString, title);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    env.UseLanguage("[MLREADCF]\nTitle=Kortlasare\nLabel1=Info:\n[MLCRITICALERROR]\nTitle=Kritiskt fel\n"
+                    "[MLGETLASTMW]\nTitle=Senaste medelvarde\n[BUTTONS]\ncmdOK=OK\ncmdCancel=Avbryt\ncmdClose=Stang\n");
+    QString shownTitle, shownCaption;
+    guitest::DriveModal(
+        [&] {
+          QWidget* form = QApplication::activeModalWidget();
+          QVERIFY(form != nullptr);
+          shownTitle = form->windowTitle();
+          auto* target = Child<QPushButton>(form, button.toLatin1().constData());
+          QVERIFY(target != nullptr);
+          shownCaption = target->text();
+        },
+        [&] { return kWindows[static_cast<std::size_t>(window)](nullptr, env.rt, env.app); });
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownCaption, caption);
   }
 };
 
