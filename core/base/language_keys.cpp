@@ -252,6 +252,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
 
     {"MLREADCF", "Title", C},
     {"MLREADCF", "Label1", C},
+    {"MLREADCF", "Label2", C},
     {"MLREADCF", "msgText_1", M},
     {"MLREADCF", "msgText_2", M},
     {"MLREADCF", "msgText_3", M},

@@ -6,6 +6,7 @@
 #include "exchange/import_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
 #include "modem/modem_dialog.h"
+#include "readout/readout_windows.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
 #include "shell/info_dialog.h"
@@ -43,6 +44,10 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kSensorExport, RunSensorExportDialog);
   SetForm(application, menu_id::kSensorImport, RunSensorImportDialog);
   SetForm(application, menu_id::kSensor, RunSensorWindow);
+  SetForm(application, menu_id::kCardReader, RunCardReaderWindow);
+  SetForm(application, menu_id::kStatusCodes, RunStatusCodeWindow);
+  SetForm(application, menu_id::kCriticalError, RunCriticalErrorWindow);
+  SetForm(application, menu_id::kLastMeanValue, RunLastMeanWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });
