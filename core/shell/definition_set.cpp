@@ -184,6 +184,14 @@ std::optional<SetOutcome> CheckChannelSensors(RecordStore& store, const Assignme
   return std::nullopt;
 }
 
+// An assigned list value that no entry of the page's list offers.
+std::optional<SetOutcome> UnlistedValue(const Assignments& all, const std::vector<std::size_t>& unlisted) {
+  for (const FieldAssignment& a : all)
+    if (std::ranges::find(unlisted, a.entry.offset) != unlisted.end())
+      return Refused(a.entry.name, Quoted(a) + " is not in the editor's list");
+  return std::nullopt;
+}
+
 std::optional<SetOutcome> StationRefusal(const DefinitionSetContext& c, const Assignments& all) {
   if (auto refusal = CheckNumbers(all, kStationNumbers)) return refusal;
   if (auto refusal = CheckTexts(all, kStationTexts)) return refusal;
@@ -211,6 +219,7 @@ SetOutcome SetStation(const DefinitionSetContext& c, const std::string& name, co
   }
   if (auto refusal = StationRefusal(c, all)) return *refusal;
   ApplyAll(all, station.bytes);
+  if (auto refusal = UnlistedValue(all, EntriesWithoutListEntry(station))) return *refusal;
   StationRecord saved = station;
   NormaliseAsShown(saved);
   if (auto refusal = ChangedBySave(RecordKind::Station, all, station.bytes, saved.bytes)) return *refusal;
