@@ -86,6 +86,9 @@ class DefinitionSet : public ::testing::Test {
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
   }
 
+  // A sensor for channels 1..8 (ChannelType 1: analog without resistance).
+  static void StoreAnalogSensor() { ExpectDone({"sensor", "set", "PT100", "ChannelType=1", "MeasuringRange=0"}); }
+
   static std::uint8_t At(const Bytes& record, std::size_t at) { return record.at(at); }
   static Bytes Slice(const Bytes& record, std::size_t at, std::size_t width) {
     return {record.begin() + static_cast<std::ptrdiff_t>(at), record.begin() + static_cast<std::ptrdiff_t>(at + width)};
@@ -95,20 +98,6 @@ class DefinitionSet : public ::testing::Test {
   fs::path dir_;
   fs::path previous_;
 };
-
-// A sensor for channels 1..8 (ChannelType 1: analog without resistance).
-void StoreAnalogSensor() {
-  const CallResult r = [] {
-    std::vector<std::string> args{"--hd", "sensor", "set", "PT100", "ChannelType=1", "MeasuringRange=0"};
-    const ParsedArguments parsed = ParseArguments(args);
-    CallResult c;
-    CliRuntime runtime(false);
-    CliSession session(runtime, parsed.options);
-    c.exit = RunDefinitionCommand(session, parsed.options);
-    return c;
-  }();
-  ASSERT_EQ(r.exit, 0);
-}
 
 TEST_F(DefinitionSet, ShowPrintsWhatSetStored) {
   struct Case {
