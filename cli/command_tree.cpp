@@ -139,6 +139,10 @@ class TreeBuilder {
                "NAME", "the definition's name", 1, 1);
       Operands(*Command(*group, "delete", "delete the definition", CommandGroup::Definition, LinkUse::None), "NAME",
                "the definition's name", 1, 1);
+      CLI::App* set = Command(*group, "set", "create or change the definition with the editor's rules",
+                              CommandGroup::Definition, LinkUse::None);
+      Operands(*set, "NAME", "the definition's name", 1, 1);
+      Operands(*set, "FIELD=VALUE", "a field as 'show' names it and its value as 'show' prints it", 1, -1);
       if (word == "modem") continue;
       CLI::App* import = Command(*group, "import", "import an export file", CommandGroup::Definition, LinkUse::None);
       Operands(*import, "FILE", "the export file", 1, 1);

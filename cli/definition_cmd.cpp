@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/cp1252.h"
+#include "definition_set.h"
 #include "definitions.h"
 #include "exit_codes.h"
 #include "model/sensor_record.h"
@@ -135,7 +136,7 @@ int RunDefinitionCommand(CliSession& session, const CliOptions& options) {
   const std::span<const std::string> words = options.words;
   const RecordKind kind = *KindOfWord(words[0]);
   const std::string command = words[0] + (words.size() > 1 ? " " + words[1] : "");
-  if (words.size() < 2) throw UsageError(words[0] + ": expected list, show, delete, import or export");
+  if (words.size() < 2) throw UsageError(words[0] + ": expected list, show, set, delete, import or export");
   const std::string& verb = words[1];
   const auto operands = words.subspan(2);
   const bool transferable = kind != RecordKind::Modem;
@@ -143,6 +144,8 @@ int RunDefinitionCommand(CliSession& session, const CliOptions& options) {
     CheckOperands(command, operands, 0, 0, "list");
   } else if (verb == "show" || verb == "delete") {
     CheckOperands(command, operands, 1, 1, "NAME");
+  } else if (verb == "set") {
+    CheckOperands(command, operands, 2, static_cast<std::size_t>(-1), "NAME FIELD=VALUE...");
   } else if (verb == "import" && transferable) {
     CheckOperands(command, operands, 1, 1, "FILE [--overwrite]");
   } else if (verb == "export" && transferable) {
@@ -156,6 +159,7 @@ int RunDefinitionCommand(CliSession& session, const CliOptions& options) {
   if (verb == "list") return List(session, kind);
   if (verb == "show") return Show(session, kind, operands[0]);
   if (verb == "delete") return Delete(session, kind, operands[0]);
+  if (verb == "set") return RunDefinitionSet(session, kind, operands[0], operands.subspan(1));
   if (verb == "import") return Import(session, options, kind, operands[0]);
   return Export(session, kind, operands[0], operands.subspan(1));
 }

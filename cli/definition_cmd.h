@@ -1,5 +1,5 @@
 #pragma once
-// The commands on definitions: station/sensor/modem list, show and delete; station/sensor
+// The commands on definitions: station/sensor/modem list, show, set and delete; station/sensor
 // import and export.
 #include <span>
 #include <string>

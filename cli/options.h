@@ -34,7 +34,7 @@ struct LinkOptions {
 // The commands, in the groups that share their set-up.
 enum class CommandGroup {
   Clock,           // clock get|set, station-number
-  Definition,      // station|sensor|modem list|show|delete|import|export
+  Definition,      // station|sensor|modem list|show|set|delete|import|export
   Use,             // use STATION
   DemoStation,     // demo-station HOST:PORT
   CsvFormat,       // csv-format

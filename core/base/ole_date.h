@@ -2,6 +2,8 @@
 // OLE automation dates: a double counting days since 30 December 1899, the fraction
 // being the time of day (local calendar time). Plain calendar arithmetic, no time zones.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace kelmos {
 
@@ -24,6 +26,9 @@ double OleFromCalendar(const CalendarTime& t);
 CalendarTime CalendarFromOle(double date);
 // Whole seconds between two dates (b - a), rounded to the nearest second.
 std::int64_t SecondsBetween(double a, double b);
+// "YYYY-MM-DD HH:MM:SS" (years from 1900) to a date; nothing for any other text or an
+// impossible date.
+std::optional<double> ParseDateTimeText(std::string_view text);
 // Days in a month of the Gregorian calendar.
 int DaysInMonth(int year, int month);
 

@@ -37,18 +37,6 @@ int WholeNumber(std::string_view text, int lowest, int highest) {
   return static_cast<int>(std::clamp(value, static_cast<double>(lowest), static_cast<double>(highest)));
 }
 
-// True when a channel's sensor or a virtual channel's name differs from the reference.
-bool ChannelAssignmentChanged(const StationRecord& a, const StationRecord& b) {
-  using S = StationRecord;
-  for (int i = 0; i < kPhysicalChannels; ++i) {
-    if (!std::ranges::equal(a.FieldBytes<S::kSensorName>(i), b.FieldBytes<S::kSensorName>(i))) return true;
-  }
-  for (int j = 0; j < kVirtualChannels; ++j) {
-    if (!std::ranges::equal(a.FieldBytes<S::kVirtualName>(j), b.FieldBytes<S::kVirtualName>(j))) return true;
-  }
-  return false;
-}
-
 int Digits(std::string_view text, std::size_t at, std::size_t count) {
   if (text.size() < at + count) return -1;
   int value = 0;
@@ -505,7 +493,7 @@ void StationEditor::Save() {
     if (TrimBlanks(name).empty()) return;
     station.SetName(TrimBlanks(name));
     Read_Data_MLStation(station);
-    if (ChannelAssignmentChanged(station, reference)) station.SetLastConfigTime(c_.rt.clock.Now());
+    StampChangedAssignment(station, reference, c_.rt.clock);
     Save_Data_MLStation(station);
   }
   ReloadStationList(TrimBlanks(name));

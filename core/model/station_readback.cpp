@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace kelmos {
 namespace {
@@ -12,52 +13,101 @@ struct ShownList {
   int first;
   int step;
   int count;
-  int ReadBack(int value) const {
+  bool Lists(int value) const {
     const int offset = value - first;
-    const bool listed = offset >= 0 && offset % step == 0 && offset / step < count;
-    return first + (listed ? offset / step : -1) * step;
+    return offset >= 0 && offset % step == 0 && offset / step < count;
   }
+  int ReadBack(int value) const { return first + (Lists(value) ? (value - first) / step : -1) * step; }
 };
 
-std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
-std::int16_t Short(int value) { return static_cast<std::int16_t>(value); }
 std::uint8_t Check(std::uint8_t value) { return value == 1 ? 1 : 0; }
 
 constexpr ShownList kPosition(int count) { return {0, 1, count}; }
 constexpr ShownList kAlarmTime{10, 10, 144};  // 00:10 .. 24:00
 constexpr int kOperatingModeAlarm = 3;
 
-void ReadGeneralPage(StationRecord& s) {
-  s.SetStationType(kPosition(3).ReadBack(s.StationType()));
-  s.SetSolarPlus(Check(s.SolarPlus()));
-  const int modes = s.StationType() == 0 ? 5 : 2;
-  s.SetOperatingMode(Byte(kPosition(modes).ReadBack(s.OperatingMode())));
-  s.SetTimeHandling(255);  // the list has no entries
-  s.SetMeanInterval(Byte(kPosition(8).ReadBack(s.MeanInterval())));
-  s.SetStoreExtremes(Check(s.StoreExtremes()));
-  s.SetHostName(s.HostName());
-  s.SetPcBaud(kPosition(3).ReadBack(s.PcBaud()));
-  s.SetPcHandshake(Byte(kPosition(2).ReadBack(s.PcHandshake())));
-  s.SetConnectionKind(kPosition(2).ReadBack(s.ConnectionKind()));
-  s.SetTimeoutIndex(kPosition(30).ReadBack(s.TimeoutIndex()));
-  s.SetMaxErrors(kPosition(16).ReadBack(s.MaxErrors()));
-  s.SetModemPhone(s.ModemPhone());
-  s.SetMaxConnectTime(kPosition(121).ReadBack(s.MaxConnectTime()));
-  s.SetConnectPause(kPosition(16).ReadBack(s.ConnectPause()));
-  s.SetMaxRedial(kPosition(16).ReadBack(s.MaxRedial()));
-  // Shown as "DD.MM.YYYY  HH:NN:SS" and parsed back: whole seconds.
-  s.SetLastConfigTime(std::round(s.LastConfigTime() * 86400.0) / 86400.0);
+using S = StationRecord;
+
+// A list of the pages and the field (every entry of it from `firstEntry`) it shows.
+struct ListField {
+  const FieldInfo& field;
+  ShownList list;
+  std::size_t firstEntry = 0;
+};
+
+// The lists of the pages. The operating modes offered depend on the station type (a type
+// that no entry offers reads back as -1 and offers two, as any type but 0 does); channel 0
+// has no lists of its own.
+std::vector<ListField> PageLists(const StationRecord& s) {
+  return {
+      {S::kStationType, kPosition(3)},
+      {S::kOperatingMode, kPosition(s.StationType() == 0 ? 5 : 2)},
+      {S::kMeanInterval, kPosition(8)},
+      {S::kPcBaud, kPosition(3)},
+      {S::kPcHandshake, kPosition(2)},
+      {S::kConnectionKind, kPosition(2)},
+      {S::kTimeoutIndex, kPosition(30)},
+      {S::kMaxErrors, kPosition(16)},
+      {S::kMaxConnectTime, kPosition(121)},
+      {S::kConnectPause, kPosition(16)},
+      {S::kMaxRedial, kPosition(16)},
+      {S::kCom1Baud, kPosition(3)},
+      {S::kCom1Handshake, kPosition(2)},
+      {S::kCom2Baud, kPosition(3)},
+      {S::kRelayMode, kPosition(2)},
+      {S::kSwitchInterval, kPosition(10)},
+      {S::kSwitchOnHour, kPosition(24)},
+      {S::kSwitchOnMinutes, ShownList{1, 1, 240}},
+      {S::kRunOnMinutes, ShownList{1, 1, 60}},
+      {S::kRainStartReset, kAlarmTime},
+      {S::kRainEndDelay, kAlarmTime},
+      {S::kPeriod1, kAlarmTime},
+      {S::kReset1, kAlarmTime},
+      {S::kPeriod2, kAlarmTime},
+      {S::kReset2, kAlarmTime},
+      {S::kAlarmCommandPause, ShownList{1, 1, 15}},
+      {S::kAlarmMaxConnectTime, kPosition(121)},
+      {S::kAlarmConnectPause, kPosition(16)},
+      {S::kAlarmMaxRedial, kPosition(16)},
+      {S::kAlarmDialPause, ShownList{30, 1, 31}},
+      {S::kSwitchOnPause, ShownList{5, 1, 236}},
+      {S::kIntervalCode, ShownList{3, 1, 4}, 1},
+      {S::kExtraChannel, kPosition(4), 1},
+  };
 }
 
-void ReadCommunicationPage(StationRecord& s) {
-  s.SetCom1Baud(kPosition(3).ReadBack(s.Com1Baud()));
-  s.SetCom1Handshake(Byte(kPosition(2).ReadBack(s.Com1Handshake())));
-  s.SetCom2Baud(kPosition(3).ReadBack(s.Com2Baud()));
-  s.SetRelayMode(Byte(kPosition(2).ReadBack(s.RelayMode())));
-  s.SetSwitchInterval(Byte(kPosition(10).ReadBack(s.SwitchInterval())));
-  s.SetSwitchOnHour(Byte(kPosition(24).ReadBack(s.SwitchOnHour())));
-  s.SetSwitchOnMinutes(Byte(ShownList{1, 1, 240}.ReadBack(s.SwitchOnMinutes())));
-  s.SetRunOnMinutes(Byte(ShownList{1, 1, 60}.ReadBack(s.RunOnMinutes())));
+// The integer of an entry of a U8, I16 or I32 field, and back (cut to the field's width).
+int IntegerAt(const StationRecord& s, const FieldInfo& f, std::size_t at) {
+  if (f.width == 1) return s.bytes.at(at);
+  if (f.width == 2) return ReadI16LE(s.bytes, at);
+  return static_cast<std::int32_t>(ReadU32LE(s.bytes, at));
+}
+void SetIntegerAt(StationRecord& s, const FieldInfo& f, std::size_t at, int value) {
+  for (std::size_t i = 0; i < f.width; ++i) s.bytes.at(at + i) = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+}
+
+// Calls visit(list, offset of the entry) for every entry a list of the pages shows.
+template <class Visit>
+void ForEachListEntry(const StationRecord& s, Visit visit) {
+  for (const ListField& lf : PageLists(s)) {
+    for (std::size_t i = lf.firstEntry; i < lf.field.count; ++i) visit(lf, lf.field.offset + i * lf.field.width);
+  }
+}
+
+void ReadLists(StationRecord& s) {
+  ForEachListEntry(s, [&s](const ListField& lf, std::size_t at) {
+    SetIntegerAt(s, lf.field, at, lf.list.ReadBack(IntegerAt(s, lf.field, at)));
+  });
+}
+
+void ReadGeneralPage(StationRecord& s) {
+  s.SetSolarPlus(Check(s.SolarPlus()));
+  s.SetTimeHandling(255);  // the list has no entries
+  s.SetStoreExtremes(Check(s.StoreExtremes()));
+  s.SetHostName(s.HostName());
+  s.SetModemPhone(s.ModemPhone());
+  // Shown as "DD.MM.YYYY  HH:NN:SS" and parsed back: whole seconds.
+  s.SetLastConfigTime(std::round(s.LastConfigTime() * 86400.0) / 86400.0);
 }
 
 float ShownAmount(float amount) {
@@ -68,23 +118,11 @@ float ShownAmount(float amount) {
 void ReadAlarmPage(StationRecord& s) {
   s.SetAlarmSystem(Check(s.AlarmSystem()));
   s.SetRainStartAlarm(Check(s.RainStartAlarm()));
-  s.SetRainStartReset(Short(kAlarmTime.ReadBack(s.RainStartReset())));
   s.SetRainEndAlarm(Check(s.RainEndAlarm()));
-  s.SetRainEndDelay(Short(kAlarmTime.ReadBack(s.RainEndDelay())));
   s.SetAmountAlarm1(Check(s.AmountAlarm1()));
   s.SetAmount1(ShownAmount(s.Amount1()));
-  s.SetPeriod1(Short(kAlarmTime.ReadBack(s.Period1())));
-  s.SetReset1(Short(kAlarmTime.ReadBack(s.Reset1())));
   s.SetAmountAlarm2(Check(s.AmountAlarm2()));
   s.SetAmount2(ShownAmount(s.Amount2()));
-  s.SetPeriod2(Short(kAlarmTime.ReadBack(s.Period2())));
-  s.SetReset2(Short(kAlarmTime.ReadBack(s.Reset2())));
-  s.SetAlarmCommandPause(Byte(ShownList{1, 1, 15}.ReadBack(s.AlarmCommandPause())));
-  s.SetAlarmMaxConnectTime(Byte(kPosition(121).ReadBack(s.AlarmMaxConnectTime())));
-  s.SetAlarmConnectPause(Byte(kPosition(16).ReadBack(s.AlarmConnectPause())));
-  s.SetAlarmMaxRedial(Byte(kPosition(16).ReadBack(s.AlarmMaxRedial())));
-  s.SetAlarmDialPause(Byte(ShownList{30, 1, 31}.ReadBack(s.AlarmDialPause())));
-  s.SetSwitchOnPause(Byte(ShownList{5, 1, 236}.ReadBack(s.SwitchOnPause())));
 }
 
 // The relay and operating-mode rules that showing the station applies.
@@ -118,9 +156,7 @@ void ReadChannelRows(StationRecord& s) {
       s.SetWarmUp(0, 1);
       continue;
     }
-    s.SetIntervalCode(c, Byte(ShownList{3, 1, 4}.ReadBack(s.IntervalCode(c))));
-    s.SetExtraChannel(c, Byte(kPosition(4).ReadBack(s.ExtraChannel(c))));
-    s.SetWarmUp(c, Byte(WarmUpAtPosition(WarmUpPosition(s.WarmUp(c)))));
+    s.SetWarmUp(c, static_cast<std::uint8_t>(WarmUpAtPosition(WarmUpPosition(s.WarmUp(c)))));
     if (s.VectorPartner(c) > 24) s.SetVectorPartner(c, 0);
   }
   s.SetSingleValues(Check(s.SingleValues()));
@@ -142,12 +178,21 @@ void ZeroUnshownFields(StationRecord& s) {
 
 void NormaliseAsShown(StationRecord& station) {
   station.SetWriteProtected(Check(station.WriteProtected()));
+  ReadLists(station);
   ReadGeneralPage(station);
-  ReadCommunicationPage(station);
   ReadAlarmPage(station);
   ApplyPageRules(station);
   ReadChannelRows(station);
   ZeroUnshownFields(station);
+}
+
+std::vector<std::size_t> EntriesWithoutListEntry(const StationRecord& station) {
+  std::vector<std::size_t> unlisted;
+  ForEachListEntry(station, [&](const ListField& lf, std::size_t at) {
+    const int value = IntegerAt(station, lf.field, at);
+    if (!lf.list.Lists(value)) unlisted.push_back(at);
+  });
+  return unlisted;
 }
 
 }  // namespace kelmos

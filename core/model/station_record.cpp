@@ -167,4 +167,18 @@ void Copy_Station_Link(const StationRecord& source, StationRecord& target) {
   copy(S::kHostName.offset, S::kReservedLink.End());
 }
 
+bool ChannelAssignmentChanged(const StationRecord& a, const StationRecord& b) {
+  for (int i = 0; i < kPhysicalChannels; ++i) {
+    if (!std::ranges::equal(a.FieldBytes<S::kSensorName>(i), b.FieldBytes<S::kSensorName>(i))) return true;
+  }
+  for (int j = 0; j < kVirtualChannels; ++j) {
+    if (!std::ranges::equal(a.FieldBytes<S::kVirtualName>(j), b.FieldBytes<S::kVirtualName>(j))) return true;
+  }
+  return false;
+}
+
+void StampChangedAssignment(StationRecord& saved, const StationRecord& reference, Clock& clock) {
+  if (ChannelAssignmentChanged(saved, reference)) saved.SetLastConfigTime(clock.Now());
+}
+
 }  // namespace kelmos

@@ -357,6 +357,13 @@ void Init_Station(StationRecord& station, Clock& clock);
 // HostName, HostPort and ReservedLink. Nothing else of the target changes.
 void Copy_Station_Link(const StationRecord& source, StationRecord& target);
 
+// True when a channel's sensor or a virtual channel's name differs (as stored bytes)
+// between the two stations.
+bool ChannelAssignmentChanged(const StationRecord& a, const StationRecord& b);
+// What a save of a station that was loaded as `reference` does to its configuration time:
+// the clock's time when the channel assignment changed, nothing otherwise.
+void StampChangedAssignment(StationRecord& saved, const StationRecord& reference, Clock& clock);
+
 // How the editors map a list position to a stored value: value = first + position * step.
 struct ListRule {
   int first;

@@ -3,6 +3,8 @@
 
 #include "model/station_readback.h"
 
+#include <vector>
+
 namespace kelmos {
 namespace {
 
@@ -74,6 +76,69 @@ TEST(NormaliseAsShown, PageRules) {
   EXPECT_EQ(k112.OperatingMode(), 255);
   EXPECT_EQ(k112.SensorName(12), "Zustand");
   EXPECT_EQ(k112.SensorName(13), "---");
+}
+
+// The edges of the page lists: the first and last entry are offered, the value below and
+// above is not, nor what "nothing chosen" stores for it.
+TEST(EntriesWithoutListEntry, TheEdgesOfThePageLists) {
+  using S = StationRecord;
+  struct Case {
+    const char* what;
+    void (*set)(StationRecord&);
+    std::size_t offset;  // of the entry; 0 when every list offers its value
+  };
+  const std::vector<Case> cases = {
+      {"mean interval 0", [](S& s) { s.SetMeanInterval(0); }, 0},
+      {"mean interval 7 (60 min)", [](S& s) { s.SetMeanInterval(7); }, 0},
+      {"mean interval 8", [](S& s) { s.SetMeanInterval(8); }, S::kMeanInterval.offset},
+      {"mean interval 255", [](S& s) { s.SetMeanInterval(255); }, S::kMeanInterval.offset},
+      {"timeout 29 (30 sec)", [](S& s) { s.SetTimeoutIndex(29); }, 0},
+      {"timeout -1", [](S& s) { s.SetTimeoutIndex(-1); }, S::kTimeoutIndex.offset},
+      {"switch-on minutes 240", [](S& s) { s.SetSwitchOnMinutes(240); }, 0},
+      {"switch-on minutes 0", [](S& s) { s.SetSwitchOnMinutes(0); }, S::kSwitchOnMinutes.offset},
+      {"run-on minutes 61", [](S& s) { s.SetRunOnMinutes(61); }, S::kRunOnMinutes.offset},
+      {"dial pause 60", [](S& s) { s.SetAlarmDialPause(60); }, 0},
+      {"dial pause 29", [](S& s) { s.SetAlarmDialPause(29); }, S::kAlarmDialPause.offset},
+      {"switch-on pause 240", [](S& s) { s.SetSwitchOnPause(240); }, 0},
+      {"switch-on pause 4", [](S& s) { s.SetSwitchOnPause(4); }, S::kSwitchOnPause.offset},
+      {"reset 24:00", [](S& s) { s.SetReset2(1440); }, 0},
+      {"reset 00:00", [](S& s) { s.SetReset2(0); }, S::kReset2.offset},
+      {"period 00:15", [](S& s) { s.SetPeriod1(15); }, S::kPeriod1.offset},
+      {"operating mode 4 of a KELMOS 100", [](S& s) { s.SetOperatingMode(4); }, 0},
+      {"operating mode 2 of a KELMOS 112",
+       [](S& s) {
+         s.SetStationType(1);
+         s.SetOperatingMode(2);
+       },
+       S::kOperatingMode.offset},
+      {"interval code 6 of channel 24", [](S& s) { s.SetIntervalCode(24, 6); }, 0},
+      {"interval code 2 of channel 24", [](S& s) { s.SetIntervalCode(24, 2); }, S::kIntervalCode.offset + 24},
+      {"E-Kanal 4 of channel 1", [](S& s) { s.SetExtraChannel(1, 4); }, S::kExtraChannel.offset + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every list on an offered value, then the one of the case.
+    StationRecord s;
+    s.SetSwitchOnMinutes(1);
+    s.SetRunOnMinutes(1);
+    s.SetAlarmCommandPause(1);
+    s.SetAlarmDialPause(30);
+    s.SetSwitchOnPause(5);
+    for (int channel = 0; channel < kPhysicalChannels; ++channel) s.SetIntervalCode(channel, 3);
+    s.SetRainStartReset(10);
+    s.SetRainEndDelay(10);
+    s.SetPeriod1(10);
+    s.SetReset1(10);
+    s.SetPeriod2(10);
+    s.SetReset2(10);
+    c.set(s);
+    const std::vector<std::size_t> unlisted = EntriesWithoutListEntry(s);
+    if (c.offset == 0) {
+      EXPECT_TRUE(unlisted.empty()) << unlisted.front();
+    } else {
+      EXPECT_EQ(unlisted, std::vector<std::size_t>{c.offset});
+    }
+  }
 }
 
 }  // namespace
