@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 446> kKeys{{
+constexpr std::array<LanguageKey, 450> kKeys{{
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -56,6 +56,7 @@ constexpr std::array<LanguageKey, 446> kKeys{{
     {"BUTTONS", "cmdCopy", C},
     {"BUTTONS", "cmdPrint", C},
     {"BUTTONS", "cmdBrowse", C},
+    {"BUTTONS", "cmdSavePng", C},
     {"BUTTONS", "cmdID", C},
     {"BUTTONS", "cmdRequest_CFG ", C},
     {"BUTTONS", "cmdSend_CFG", C},
@@ -322,6 +323,9 @@ constexpr std::array<LanguageKey, 446> kKeys{{
     {"MLSHOWCSV", "Title", C},
     {"MLSHOWCSV", "Label1", C},
     {"MLSHOWCSV", "Label2", C},
+    {"MLSHOWCSV", "Label3", C},
+    {"MLSHOWCSV", "Tab_0", C},
+    {"MLSHOWCSV", "Tab_1", C},
 
     {"MLSTATION", "Title", C},
     {"MLSTATION", "lbl1", C},

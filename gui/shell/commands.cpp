@@ -10,6 +10,7 @@
 #include "shell/info_dialog.h"
 #include "shell/menu_table.h"
 #include "shell/workstation_dialog.h"
+#include "viewer/csv_viewer_window.h"
 
 namespace kelmos::gui {
 
@@ -41,6 +42,7 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kStationImport, RunStationImportDialog);
   SetForm(application, menu_id::kSensorExport, RunSensorExportDialog);
   SetForm(application, menu_id::kSensorImport, RunSensorImportDialog);
+  SetForm(application, menu_id::kMeasuredData, RunCsvViewerWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });
