@@ -172,7 +172,7 @@ void CsvChartView::ResetAxes() {
   QAbstractAxis* xAxis = nullptr;
   if (timeAxis_) {
     auto* axis = new QDateTimeAxis;
-    axis->setFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
+    axis->setFormat(QStringLiteral("dd.MM. hh:mm"));
     connect(axis, &QDateTimeAxis::rangeChanged, this, [this] {
       if (!redrawing_) redrawTimer_->start();
     });

@@ -83,6 +83,7 @@ CsvViewerWindow::CsvViewerWindow(QWidget* parent, const kelmos::Runtime& rt, kel
   table_->setObjectName(QStringLiteral("lvwData"));
   table_->setModel(model_);
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
   table_->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
