@@ -1,5 +1,5 @@
 // MLSHOWCSV through its widgets: the file chosen when the window opens, its cells as the
-// viewer shows them, special codes by name in the table and as gaps in the chart, the
+// viewer shows them, its help page, special codes by name in the table and as gaps in the chart, the
 // min/max band, the chart as a PNG picture, captions of another language, and "Schließen"
 // during a long load.
 #include <QAreaSeries>
@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "gui_test_env.h"
+#include "ui/help_window.h"
 #include "viewer/csv_chart_view.h"
 #include "viewer/csv_viewer_window.h"
 
@@ -111,6 +113,14 @@ class CsvViewerTest : public QObject {
     QCOMPARE(table->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(),
              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(table->columnWidth(0), 80);
+
+    // F1 shows the window's help page, which explains the chart too.
+    QTest::keyClick(&window, Qt::Key_F1);
+    HelpWindow* help = FindHelpWindow(&window);
+    QVERIFY(help != nullptr);
+    QCOMPARE(QString::fromStdString(help->Page().filename().string()), QString("3000.html"));
+    QCOMPARE(QString::fromStdString(help->Page().parent_path().filename().string()), QString("DEUTSCH"));
+    QVERIFY(help->Browser()->toPlainText().contains(QString::fromUtf8("Bild speichern")));
 
     // "Browse" again: the rows go before the dialog opens; a cancelled dialog leaves them gone.
     chooser.open.clear();
