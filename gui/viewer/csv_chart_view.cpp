@@ -8,6 +8,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QScatterSeries>
 #include <QTimeZone>
 #include <QTimer>
 #include <QValueAxis>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "base/ole_date.h"
 #include "data/chart_series.h"
@@ -32,6 +34,8 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr int kRedrawDelayMs = 40;
 constexpr std::size_t kFewestBuckets = 100;
 constexpr int kBandAlpha = 70;
+constexpr std::size_t kMostLines = 500;  // line pieces of one column; more draw as dots
+constexpr qreal kDotSize = 4;
 
 QColor LineColor(std::size_t index) {
   static const QColor colors[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(44, 160, 44),
@@ -51,6 +55,13 @@ std::vector<double> LocalMilliseconds(const std::vector<double>& oleDates) {
   const double offset = firstAsUtc - static_cast<double>(local.toMSecsSinceEpoch());
   for (double date : oleDates) ms.push_back((date - kOleUnixEpoch) * kMsPerDay - offset);
   return ms;
+}
+
+template <typename Series>
+Series* NamedSeries(Series* series, const QString& name) {
+  series->setObjectName(name);
+  series->setName(name);
+  return series;
 }
 
 QList<QPointF> Points(const kelmos::ChartSegment& segment, double& low, double& high) {
@@ -315,14 +326,29 @@ void CsvChartView::Redraw() {
         add(area, i == 0);
       }
     }
+    // A lone value between gaps cannot draw as a line: it is a dot. So is every value of a
+    // column broken into more pieces than the chart can draw as lines.
     const auto segments = kelmos::DownsampleMinMax(x_, Values(column), x0, x1, buckets);
-    for (std::size_t i = 0; i < segments.size(); ++i) {
+    const bool dotsOnly = segments.size() > kMostLines;
+    QList<QPointF> dots;
+    bool named = false;
+    for (const kelmos::ChartSegment& segment : segments) {
+      if (dotsOnly || segment.size() == 1) {
+        dots.append(Points(segment, low, high));
+        continue;
+      }
       auto* line = new QLineSeries;
-      line->replace(Points(segments[i], low, high));
-      line->setObjectName(title);
-      line->setName(title);
+      line->replace(Points(segment, low, high));
       line->setColor(color);
-      add(line, i == 0);
+      add(NamedSeries(line, title), !std::exchange(named, true));
+    }
+    if (!dots.isEmpty()) {
+      auto* scatter = new QScatterSeries;
+      scatter->replace(dots);
+      scatter->setColor(color);
+      scatter->setBorderColor(color);
+      scatter->setMarkerSize(kDotSize);
+      add(NamedSeries(scatter, title), !std::exchange(named, true));
     }
   }
   auto* yAxis = qobject_cast<QValueAxis*>(yAxes.front());

@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's chart: the chosen columns of the file over time (over the row number when the
-// rows have no date and time). Special codes and empty cells leave gaps; a column with
+// rows have no date and time). Special codes and empty cells leave gaps (a value alone
+// between gaps is a dot); a column with
 // "Min." and "Max." columns beside it is drawn inside their band. The line is reduced to
 // its lowest and highest value per pixel column of the visible range, and drawn again after
 // every zoom (drag a range, mouse wheel) and pan (drag with the right button); a double

@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -151,22 +152,24 @@ class CsvViewerTest : public QObject {
     QCOMPARE(list->item(0)->text(), QString("Temp"));
     QCOMPARE(list->item(0)->checkState(), Qt::Checked);
 
+    // Three segments: rows 1-2 and 4-5 as lines, row 7 alone as a dot.
     const QList<QLineSeries*> lines = SeriesNamed<QLineSeries>(chart, "Temp");
-    QCOMPARE(lines.size(), 3);  // rows 1-2, 4-5 and 7
+    QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0]->count(), 2);
     QCOMPARE(lines[1]->count(), 2);
-    QCOMPARE(lines[2]->count(), 1);
     QCOMPARE(lines[0]->at(0).y(), 2.9);
     QCOMPARE(lines[1]->at(0).y(), 3.4);
-    QCOMPARE(lines[2]->at(0).y(), 3.6);
+    const QList<QScatterSeries*> dots = SeriesNamed<QScatterSeries>(chart, "Temp");
+    QCOMPARE(dots.size(), 1);
+    QCOMPARE(dots[0]->points(), (QList<QPointF>{{lines[1]->at(1).x() + 2 * 600000.0, 3.6}}));
     const QList<QAreaSeries*> bands = SeriesNamed<QAreaSeries>(chart, "Temp Min./Max.");
     QCOMPARE(bands.size(), 3);
     QCOMPARE(bands[1]->lowerSeries()->at(0).y(), 3.1);
     QCOMPARE(bands[1]->upperSeries()->at(1).y(), 3.8);
     for (QAbstractSeries* series : chart->series()) {
-      const auto* line = qobject_cast<QLineSeries*>(series);
-      if (line == nullptr) continue;
-      for (const QPointF& point : line->points()) QVERIFY2(point.y() < 100, qPrintable(series->objectName()));
+      const auto* xy = qobject_cast<QXYSeries*>(series);
+      if (xy == nullptr) continue;
+      for (const QPointF& point : xy->points()) QVERIFY2(point.y() < 100, qPrintable(series->objectName()));
     }
     // The time of the first point is the file's 01.03.2024 00:10:00 on this computer's clock.
     QCOMPARE(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(lines[0]->at(0).x())),
@@ -175,8 +178,31 @@ class CsvViewerTest : public QObject {
     // Choosing a column without a band draws it alone.
     window.Chart()->ShowColumns({3});
     QCOMPARE(SeriesNamed<QLineSeries>(chart, "Temp").size(), 0);
-    QCOMPARE(SeriesNamed<QLineSeries>(chart, "Temp Min.").size(), 3);
+    QCOMPARE(SeriesNamed<QLineSeries>(chart, "Temp Min.").size(), 2);
     QCOMPARE(SeriesNamed<QAreaSeries>(chart, "Temp Min./Max.").size(), 0);
+  }
+
+  // A column broken by codes into more pieces than can be drawn as lines shows its values as
+  // dots: still no line across a code, and no code drawn.
+  void aColumnOfManyPiecesIsDrawnAsDots() {
+    guitest::GuiTestEnv env;
+    std::string bytes = "Many    0003\n\"Datum\",\"Zeit\",\"T\"\n";
+    for (int i = 0; i < 1800; ++i) {
+      const int minute = i % 1440;
+      const std::string time = (minute / 60 < 10 ? "0" : "") + std::to_string(minute / 60) + ":" +
+                               (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60) + ":00";
+      bytes += std::string(i < 1440 ? "\"01.03.2024\"" : "\"02.03.2024\"") + ",\"" + time + "\"," +
+               (i % 3 == 2 ? "9999951" : std::to_string(i % 3)) + "\n";
+    }
+    env.WriteFile("MANY.CSV", bytes);
+    CsvViewerWindow window(nullptr, env.rt, env.app, Chooser().Function());
+    window.Load((env.Dir() / "MANY.CSV").string());
+    QChart* chart = window.Chart()->Chart();
+    QCOMPARE(SeriesNamed<QLineSeries>(chart, "T").size(), 0);
+    const QList<QScatterSeries*> dots = SeriesNamed<QScatterSeries>(chart, "T");
+    QCOMPARE(dots.size(), 1);
+    QCOMPARE(dots[0]->count(), 1200);
+    for (const QPointF& point : dots[0]->points()) QVERIFY(point.y() == 0 || point.y() == 1);
   }
 
   void zoomingDrawsTheVisibleRangeAgain() {
@@ -196,7 +222,8 @@ class CsvViewerTest : public QObject {
     QCOMPARE(SeriesNamed<QLineSeries>(chart, "Temp")[0]->count(), 2);
     // A double click shows the whole file again.
     QTest::mouseDClick(window.Chart()->Panel()->viewport(), Qt::LeftButton);
-    QTRY_COMPARE(SeriesNamed<QLineSeries>(chart, "Temp").size(), 3);
+    QTRY_COMPARE(SeriesNamed<QLineSeries>(chart, "Temp").size(), 2);
+    QCOMPARE(SeriesNamed<QScatterSeries>(chart, "Temp").size(), 1);
   }
 
   void theChartIsSavedAsAPngPicture() {
