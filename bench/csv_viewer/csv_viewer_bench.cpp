@@ -3,7 +3,8 @@
 // then) as the mean-value download writes them with decimal comma, then opens the file in the
 // measured data window offscreen and prints the milliseconds: opening (columns read, table
 // filled, chart drawn), the chart drawn again with its band once the window is shown, and the
-// sum; then the resident memory.
+// sum; then the resident memory. Before that, the file is read into columns alone once
+// (the part of the opening that is the core's).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 
 #include "base/clock.h"
 #include "base/runtime.h"
+#include "data/csv_columns.h"
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 #include "shell/app_state.h"
@@ -84,10 +86,15 @@ int main(int argc, char** argv) {
   kelmos::Runtime rt{clock, ui, flags, debug, serial, tcp};
   kelmos::AppState app{dir, std::filesystem::path{}};
 
-  kelmos::gui::CsvViewerWindow window(nullptr, rt, app, [](const kelmos::FileRequest&) { return std::nullopt; });
-  window.Tabs()->setCurrentIndex(1);
+  // The file read into columns alone, as the window does it first.
   QElapsedTimer timer;
   timer.start();
+  const kelmos::CsvColumns columns = kelmos::LoadCsvColumns(rt, file);
+  const qint64 columnsMs = timer.elapsed();
+
+  kelmos::gui::CsvViewerWindow window(nullptr, rt, app, [](const kelmos::FileRequest&) { return std::nullopt; });
+  window.Tabs()->setCurrentIndex(1);
+  timer.restart();
   window.Load(file.string());
   const qint64 openMs = timer.elapsed();
   window.show();
@@ -96,8 +103,8 @@ int main(int argc, char** argv) {
   window.Chart()->ShowColumns({2});
   window.Chart()->Panel()->grab();
   const qint64 drawMs = timer.elapsed();
-  std::printf("rows %d open-ms %lld redraw-shown-ms %lld total-ms %lld vmrss-kb %ld\n", kRows,
-              static_cast<long long>(openMs), static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs),
+  std::printf("rows %zu columns-read-ms %lld open-ms %lld redraw-shown-ms %lld total-ms %lld vmrss-kb %ld\n",
+              columns.rows, static_cast<long long>(columnsMs), static_cast<long long>(openMs), static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs),
               ResidentKilobytes());
   return 0;
 }

@@ -43,17 +43,24 @@ QColor LineColor(std::size_t index) {
   return colors[index % std::size(colors)];
 }
 
-// The logger's calendar time as milliseconds of this computer's clock (the offset from UTC
-// taken once, at the first row, so a year of rows converts at once).
+// The logger's calendar time as milliseconds of this computer's clock, whose labels show the
+// same calendar time. The offset from UTC is taken once per day (at noon), so a year of rows
+// converts at once and a change of summer time moves the days after it.
 std::vector<double> LocalMilliseconds(const std::vector<double>& oleDates) {
   std::vector<double> ms;
   ms.reserve(oleDates.size());
-  if (oleDates.empty()) return ms;
-  const double firstAsUtc = (oleDates.front() - kOleUnixEpoch) * kMsPerDay;
-  const QDateTime fields = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(firstAsUtc), QTimeZone::utc());
-  const QDateTime local(fields.date(), fields.time());
-  const double offset = firstAsUtc - static_cast<double>(local.toMSecsSinceEpoch());
-  for (double date : oleDates) ms.push_back((date - kOleUnixEpoch) * kMsPerDay - offset);
+  double day = std::numeric_limits<double>::quiet_NaN();
+  double offset = 0;
+  for (double date : oleDates) {
+    const double asUtc = (date - kOleUnixEpoch) * kMsPerDay;
+    if (std::floor(date) != day) {
+      day = std::floor(date);
+      const double noonAsUtc = (day + 0.5 - kOleUnixEpoch) * kMsPerDay;
+      const QDateTime fields = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(noonAsUtc), QTimeZone::utc());
+      offset = noonAsUtc - static_cast<double>(QDateTime(fields.date(), fields.time()).toMSecsSinceEpoch());
+    }
+    ms.push_back(asUtc - offset);
+  }
   return ms;
 }
 

@@ -130,6 +130,7 @@ CsvViewerWindow::~CsvViewerWindow() = default;
 void CsvViewerWindow::Browse() {
   browse_->setEnabled(false);
   model_->ClearRows();
+  chart_->SetTable(nullptr);
   if (const std::optional<std::string> file = chooseFile_(kelmos::CsvViewerFileRequest())) Load(*file);
   browse_->setEnabled(true);
 }

@@ -128,6 +128,7 @@ class CsvViewerTest : public QObject {
     QTest::mouseClick(window.findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);
     QCOMPARE(chooser.requests.size(), 2U);
     QCOMPARE(table->model()->rowCount(), 0);
+    QVERIFY(window.Chart()->Chart()->series().isEmpty());
     QCOMPARE(window.findChild<QLabel*>("lblStation")->text(), QString("Station Nord    0007"));
   }
 
