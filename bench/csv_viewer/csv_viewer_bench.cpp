@@ -4,7 +4,7 @@
 // measured data window offscreen and prints the milliseconds: opening (columns read, table
 // filled, chart drawn), the chart drawn again with its band once the window is shown, and the
 // sum; then the resident memory. Before that, the file is read into columns alone once
-// (the part of the opening that is the core's).
+// (the share of the opening that is the core's).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   kelmos::SystemClock clock;
   kelmos::gui::QtFrontEnd ui;
   kelmos::RunFlags flags;
-  kelmos::DebugOutput debug{[](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); }};
+  kelmos::DebugOutput debug{
+      [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); }};
   kelmos::PosixSerialOpener serial{dir};
   kelmos::PosixTcpConnector tcp;
   kelmos::Runtime rt{clock, ui, flags, debug, serial, tcp};
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   window.Chart()->Panel()->grab();
   const qint64 drawMs = timer.elapsed();
   std::printf("rows %zu columns-read-ms %lld open-ms %lld redraw-shown-ms %lld total-ms %lld vmrss-kb %ld\n",
-              columns.rows, static_cast<long long>(columnsMs), static_cast<long long>(openMs), static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs),
-              ResidentKilobytes());
+              columns.rows, static_cast<long long>(columnsMs), static_cast<long long>(openMs),
+              static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs), ResidentKilobytes());
   return 0;
 }

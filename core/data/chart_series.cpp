@@ -95,8 +95,8 @@ int ReadTime(std::string_view text) {
 
 }  // namespace
 
-std::vector<ChartSegment> DownsampleMinMax(std::span<const double> x, std::span<const double> y, double x0,
-                                           double x1, std::size_t buckets) {
+std::vector<ChartSegment> DownsampleMinMax(std::span<const double> x, std::span<const double> y, double x0, double x1,
+                                           std::size_t buckets) {
   SegmentBuilder builder(x, y);
   const std::size_t rows = std::min(x.size(), y.size());
   const double width = x1 - x0;

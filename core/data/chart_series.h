@@ -23,8 +23,8 @@ using ChartSegment = std::vector<ChartPoint>;
 // special code or an empty cell) ends a segment, so it draws as a gap. Within a segment each
 // bucket keeps its lowest and its highest point in row order (one point when one row is
 // both; the first row of equal values). Rows whose x lies outside [x0, x1] are left out.
-std::vector<ChartSegment> DownsampleMinMax(std::span<const double> x, std::span<const double> y, double x0,
-                                           double x1, std::size_t buckets);
+std::vector<ChartSegment> DownsampleMinMax(std::span<const double> x, std::span<const double> y, double x0, double x1,
+                                           std::size_t buckets);
 
 // The time of a row from its date ("DD.MM.YYYY", or "MM/DD/YYYY" as the other date format
 // writes it) and its time ("HH:NN:SS", midnight also as "24:00:00") as an OLE date; NaN when

@@ -38,7 +38,7 @@ constexpr std::size_t kMostLines = 500;  // line pieces of one column; more draw
 constexpr qreal kDotSize = 4;
 
 QColor LineColor(std::size_t index) {
-  static const QColor colors[] = {QColor(31, 119, 180), QColor(214, 39, 40), QColor(44, 160, 44),
+  static const QColor colors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
                                   QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207)};
   return colors[index % std::size(colors)];
 }
@@ -262,16 +262,14 @@ void CsvChartView::SetXRange(double from, double to) {
   if (auto* time = qobject_cast<QDateTimeAxis*>(axes.front()))
     time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(from)),
                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::ceil(to))));
-  else if (auto* value = qobject_cast<QValueAxis*>(axes.front()))
-    value->setRange(from, to);
+  else if (auto* value = qobject_cast<QValueAxis*>(axes.front())) value->setRange(from, to);
 }
 
 std::pair<double, double> CsvChartView::XRange() const {
   const QList<QAbstractAxis*> axes = Chart()->axes(Qt::Horizontal);
   if (axes.isEmpty()) return {0, 0};
   if (auto* time = qobject_cast<QDateTimeAxis*>(axes.front()))
-    return {static_cast<double>(time->min().toMSecsSinceEpoch()),
-            static_cast<double>(time->max().toMSecsSinceEpoch())};
+    return {static_cast<double>(time->min().toMSecsSinceEpoch()), static_cast<double>(time->max().toMSecsSinceEpoch())};
   auto* value = qobject_cast<QValueAxis*>(axes.front());
   return {value->min(), value->max()};
 }

@@ -63,10 +63,17 @@ kelmos::FileRequest ChartPictureRequest() {
 
 CsvViewerWindow::CsvViewerWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app,
                                  FileChooser chooseFile)
-    : QDialog(parent), rt_(rt), app_(app), chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)),
-      station_(ValueLabel(this, "lblStation")), fileName_(ValueLabel(this, "lblFile")),
-      model_(new CsvTableModel(this)), table_(new QTableView(this)), chart_(new CsvChartView(this, app.language)),
-      tabs_(new QTabWidget(this)), browse_(Button(this, app.language, "cmdBrowse", "Browse")) {
+    : QDialog(parent),
+      rt_(rt),
+      app_(app),
+      chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)),
+      station_(ValueLabel(this, "lblStation")),
+      fileName_(ValueLabel(this, "lblFile")),
+      model_(new CsvTableModel(this)),
+      table_(new QTableView(this)),
+      chart_(new CsvChartView(this, app.language)),
+      tabs_(new QTabWidget(this)),
+      browse_(Button(this, app.language, "cmdBrowse", "Browse")) {
   const kelmos::Language& language = app.language;
   setObjectName(QString::fromLatin1(kSection));
   setWindowTitle(FormCaption(language, kSection, "Title", "Messdaten anzeigen"));
@@ -98,9 +105,8 @@ CsvViewerWindow::CsvViewerWindow(QWidget* parent, const kelmos::Runtime& rt, kel
   connect(browse_, &QPushButton::clicked, this, &CsvViewerWindow::Browse);
   connect(savePicture, &QPushButton::clicked, this, &CsvViewerWindow::SaveChart);
   connect(close, &QPushButton::clicked, this, &CsvViewerWindow::reject);
-  connect(tabs_, &QTabWidget::currentChanged, savePicture, [this, savePicture] {
-    savePicture->setEnabled(tabs_->currentWidget() == chart_);
-  });
+  connect(tabs_, &QTabWidget::currentChanged, savePicture,
+          [this, savePicture] { savePicture->setEnabled(tabs_->currentWidget() == chart_); });
   savePicture->setEnabled(false);
 
   auto* labels = new QGridLayout;

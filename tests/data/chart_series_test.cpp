@@ -25,12 +25,15 @@ struct DownsampleCase {
 
 TEST(DownsampleMinMax, KeepsEachBucketsMinAndMaxAndBreaksAtGaps) {
   const DownsampleCase cases[] = {
-      {"two buckets of five rows", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, 0, 9.999, 2,
-       {{{1, 1}, {4, 5}, {5, 9}, {6, 2}}}},
+      {"two buckets of five rows", {3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, 0, 9.999, 2, {{{1, 1}, {4, 5}, {5, 9}, {6, 2}}}},
       {"a bucket per row keeps every row", {2, 7, 1}, 0, 3, 3, {{{0, 2}, {1, 7}, {2, 1}}}},
       {"one bucket: max before min, first of equal values", {5, 8, 8, 0, 0}, 0, 4, 1, {{{1, 8}, {3, 0}}}},
       {"a flat bucket is one point", {4, 4, 4}, 0, 2, 1, {{{0, 4}}}},
-      {"gaps split into segments", {1, 2, kGap, 3, 4, kGap, kGap, 5}, 0, 7, 8,
+      {"gaps split into segments",
+       {1, 2, kGap, 3, 4, kGap, kGap, 5},
+       0,
+       7,
+       8,
        {{{0, 1}, {1, 2}}, {{3, 3}, {4, 4}}, {{7, 5}}}},
       {"a gap inside a bucket splits it", {1, 9, kGap, 0, 6}, 0, 4, 1, {{{0, 1}, {1, 9}}, {{3, 0}, {4, 6}}}},
       {"rows outside the range are left out", {9, 1, 2, 3, -9}, 1, 3, 1, {{{1, 1}, {3, 3}}}},
@@ -50,9 +53,13 @@ TEST(CsvRowTime, ReadsBothDateFormatsAndMidnightAs24) {
   EXPECT_DOUBLE_EQ(CsvRowTime("03/01/2024", "12:00:00"), 45352.5);
   EXPECT_DOUBLE_EQ(CsvRowTime("29.02.2024", "24:00:00"), 45352.0);
   EXPECT_DOUBLE_EQ(CsvRowTime("01.03.2024", "06:00:00"), 45352.25);
-  for (const auto& [date, time] : std::vector<std::pair<const char*, const char*>>{
-           {"30.02.2024", "00:00:00"}, {"01-03-2024", "00:00:00"}, {"01.03.2024", "24:00:01"},
-           {"01.03.2024", "10:60:00"}, {"1.3.2024", "10:00:00"}, {"Datum", "Zeit"}, {"01.13.2024", "10:00:00"}}) {
+  for (const auto& [date, time] : std::vector<std::pair<const char*, const char*>>{{"30.02.2024", "00:00:00"},
+                                                                                   {"01-03-2024", "00:00:00"},
+                                                                                   {"01.03.2024", "24:00:01"},
+                                                                                   {"01.03.2024", "10:60:00"},
+                                                                                   {"1.3.2024", "10:00:00"},
+                                                                                   {"Datum", "Zeit"},
+                                                                                   {"01.13.2024", "10:00:00"}}) {
     EXPECT_TRUE(std::isnan(CsvRowTime(date, time))) << date << " " << time;
   }
 }

@@ -58,8 +58,7 @@ template <typename Series>
 QList<Series*> SeriesNamed(QChart* chart, const QString& name) {
   QList<Series*> found;
   for (QAbstractSeries* series : chart->series())
-    if (auto* typed = qobject_cast<Series*>(series); typed != nullptr && series->objectName() == name)
-      found << typed;
+    if (auto* typed = qobject_cast<Series*>(series); typed != nullptr && series->objectName() == name) found << typed;
   return found;
 }
 
@@ -255,8 +254,9 @@ class CsvViewerTest : public QObject {
 
   void captionsOfAnotherLanguage() {
     guitest::GuiTestEnv env;
-    env.UseLanguage("[MLSHOWCSV]\nTitle=Measured data\nLabel1=Station:\nLabel2=File:\nLabel3=Columns:\n"
-                    "Tab_0=Table\n[BUTTONS]\ncmdClose=Close\ncmdBrowse=Open\ncmdSavePng=Save picture\n");
+    env.UseLanguage(
+        "[MLSHOWCSV]\nTitle=Measured data\nLabel1=Station:\nLabel2=File:\nLabel3=Columns:\n"
+        "Tab_0=Table\n[BUTTONS]\ncmdClose=Close\ncmdBrowse=Open\ncmdSavePng=Save picture\n");
     CsvViewerWindow window(nullptr, env.rt, env.app, Chooser().Function());
     QCOMPARE(window.windowTitle(), QString("Measured data"));
     QCOMPARE(window.findChild<QLabel*>("Label2")->text(), QString("File:"));
