@@ -1,7 +1,7 @@
 // MLSHOWCSV through its widgets: the file chosen when the window opens, its cells as the
-// viewer shows them, its help page, special codes by name in the table and as gaps in the chart, the
-// min/max band, the chart as a PNG picture, captions of another language, and "Schließen"
-// during a long load.
+// viewer shows them (and as `kelmos view` prints them), its help page, special codes by name in the table and as gaps
+// in the chart, the min/max band, the chart as a PNG picture, captions of another language, and "Schließen" during a
+// long load.
 #include <QAreaSeries>
 #include <QChart>
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QTabWidget>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include "gui_test_env.h"
+#include "sim_support.h"
 #include "ui/help_window.h"
 #include "viewer/csv_chart_view.h"
 #include "viewer/csv_viewer_window.h"
@@ -78,6 +80,18 @@ struct Chooser {
   }
 };
 
+// The lines that `kelmos view FILE` prints.
+QStringList KelmosView(const std::filesystem::path& workingDir, const std::string& file) {
+  const std::string kelmos = guitest::Binary("cli/kelmos");
+  if (kelmos.empty()) return {QStringLiteral("KELMOS_BIN_DIR is not set")};
+  QProcess process;
+  process.setWorkingDirectory(QString::fromStdString(workingDir.string()));
+  process.start(QString::fromStdString(kelmos), {QStringLiteral("view"), QString::fromStdString(file)});
+  if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    return {QString::fromUtf8(process.readAllStandardError())};
+  return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
 // A front end that keeps the window alive during a load, as the desktop program's does.
 class PumpingFrontEnd final : public FrontEnd {
  public:
@@ -113,6 +127,12 @@ class CsvViewerTest : public QObject {
     QCOMPARE(table->model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(),
              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
     QCOMPARE(table->columnWidth(0), 80);
+
+    // The command line's view of the same file shows the same cells (none holds a blank).
+    const QStringList printed = KelmosView(env.Dir(), chooser.open);
+    QCOMPARE(printed.size(), 4);
+    QCOMPARE(printed[0], QString("Station Nord    0007"));
+    for (int row = 0; row < 2; ++row) QCOMPARE(printed[row + 2].split(' ', Qt::SkipEmptyParts), RowTexts(table, row));
 
     // F1 shows the window's help page, which explains the chart too.
     QTest::keyClick(&window, Qt::Key_F1);
