@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "../resident_memory.h"
 #include "base/clock.h"
 #include "base/runtime.h"
 #include "data/csv_columns.h"
@@ -28,13 +29,6 @@
 namespace {
 
 constexpr int kRows = 525600;
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
@@ -106,6 +100,7 @@ int main(int argc, char** argv) {
   const qint64 drawMs = timer.elapsed();
   std::printf("rows %zu columns-read-ms %lld open-ms %lld redraw-shown-ms %lld total-ms %lld vmrss-kb %ld\n",
               columns.rows, static_cast<long long>(columnsMs), static_cast<long long>(openMs),
-              static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs), ResidentKilobytes());
+              static_cast<long long>(drawMs), static_cast<long long>(openMs + drawMs),
+              kelmos::bench::ResidentKilobytes());
   return 0;
 }
