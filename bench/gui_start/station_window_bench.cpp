@@ -11,20 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "../resident_memory.h"
 #include "editors/station_window.h"
 #include "shell/application.h"
 #include "shell/data_paths.h"
-
-namespace {
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -51,6 +41,6 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     std::printf("run %d: station-window-ms %lld\n", run, static_cast<long long>(clock.elapsed()));
   }
-  std::printf("vmrss-kb %ld\n", ResidentKilobytes());
+  std::printf("vmrss-kb %ld\n", kelmos::bench::ResidentKilobytes());
   return 0;
 }

@@ -56,6 +56,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"BUTTONS", "cmdCopy", C},
     {"BUTTONS", "cmdPrint", C},
     {"BUTTONS", "cmdBrowse", C},
+    {"BUTTONS", "cmdSavePng", C},
     {"BUTTONS", "cmdID", C},
     {"BUTTONS", "cmdRequest_CFG ", C},
     {"BUTTONS", "cmdSend_CFG", C},
@@ -326,6 +327,9 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLSHOWCSV", "Title", C},
     {"MLSHOWCSV", "Label1", C},
     {"MLSHOWCSV", "Label2", C},
+    {"MLSHOWCSV", "Label3", C},
+    {"MLSHOWCSV", "Tab_0", C},
+    {"MLSHOWCSV", "Tab_1", C},
 
     {"MLSTATION", "Title", C},
     {"MLSTATION", "lbl1", C},

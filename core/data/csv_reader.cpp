@@ -65,7 +65,12 @@ void SetSeparatorsFromHeader(const std::string& header, CsvTable& table) {
   }
 }
 
-void ReadFile(const Runtime& rt, const std::filesystem::path& file, CsvTable& table) {
+constexpr int kLinesPerPump = 4096;
+
+}  // namespace
+
+void ReadCsvFile(const Runtime& rt, const std::filesystem::path& file, CsvTable& head,
+                 const std::function<void(std::vector<std::string>& fields)>& onRow) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (!std::filesystem::exists(file)) {
@@ -75,20 +80,18 @@ void ReadFile(const Runtime& rt, const std::filesystem::path& file, CsvTable& ta
   }
   std::string line;
   if (!ReadTextLine(in, line)) return;
-  table.stationLine = line;
+  head.stationLine = line;
   if (!ReadTextLine(in, line)) return;
-  SetSeparatorsFromHeader(line, table);
-  table.columns = SplitCsvLine(line, table.fieldSeparator);
-  while (ReadTextLine(in, line)) {
-    std::vector<std::string> fields = SplitCsvLine(line, table.fieldSeparator);
-    for (std::string& field : fields) field = ShownCsvField(std::move(field), table.decimalSeparator);
-    table.rows.push_back(std::move(fields));
+  SetSeparatorsFromHeader(line, head);
+  head.columns = SplitCsvLine(line, head.fieldSeparator);
+  for (int count = 1; ReadTextLine(in, line); ++count) {
+    std::vector<std::string> fields = SplitCsvLine(line, head.fieldSeparator);
+    onRow(fields);
+    if (count % kLinesPerPump == 0) rt.ui.PumpEvents();
     if (rt.Cancelled()) break;
   }
   if (in.bad()) throw std::ios_base::failure("cannot read " + file.string());
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view fieldSeparator) {
   const std::string text = WithoutQuotes(line);
@@ -128,12 +131,17 @@ double LeadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-std::string ShownCsvField(std::string field, std::string_view decimalSeparator) {
+std::string WithDecimalPoint(std::string field, std::string_view decimalSeparator) {
   if (decimalSeparator == ",") {
     for (char& c : field) {
       if (c == ',') c = '.';
     }
   }
+  return field;
+}
+
+std::string ShownCsvField(std::string field, std::string_view decimalSeparator) {
+  field = WithDecimalPoint(std::move(field), decimalSeparator);
   const double value = LeadingNumber(field);
   if (value > kSpecialValueThreshold) {
     int special = 0;
@@ -142,17 +150,26 @@ std::string ShownCsvField(std::string field, std::string_view decimalSeparator) 
   return field;
 }
 
-CsvTable ML_Load_CSV(const Runtime& rt, const std::filesystem::path& file) {
-  CsvTable table;
+void RunCsvLoad(const Runtime& rt, const std::function<void()>& read) {
   rt.flags.FileBusy = true;
-  table.fileName = file.string();
   try {
-    ReadFile(rt, file, table);
+    read();
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), kProcedure);
   }
   rt.flags.FileBusy = false;
   rt.flags.CancelRequested = false;
+}
+
+CsvTable ML_Load_CSV(const Runtime& rt, const std::filesystem::path& file) {
+  CsvTable table;
+  table.fileName = file.string();
+  RunCsvLoad(rt, [&] {
+    ReadCsvFile(rt, file, table, [&table](std::vector<std::string>& fields) {
+      for (std::string& field : fields) field = ShownCsvField(std::move(field), table.decimalSeparator);
+      table.rows.push_back(std::move(fields));
+    });
+  });
   return table;
 }
 

@@ -3,6 +3,7 @@
 // precipitation or card downloads, read as a table. The separators are recognised from the
 // header line; special value codes are shown by their names.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,23 @@ std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view fi
 // sign, digits, a point and an exponent; 0 when the text does not begin with a number.
 double LeadingNumber(std::string_view text);
 
+// With a decimal comma, every "," of the field becomes ".".
+std::string WithDecimalPoint(std::string field, std::string_view decimalSeparator);
+
 // A data field as the viewer shows it: with a decimal comma, every "," becomes "."; a value
 // above 9999900 is replaced by its special code's name.
 std::string ShownCsvField(std::string field, std::string_view decimalSeparator);
+
+// The reading of such a file, shared by the table of row texts and the columnar form: the
+// station line and the header (separators recognised) into the table's head, then each data
+// line's fields as split (not yet shown) to onRow. Stops after the current line when
+// CancelRequested is set and keeps the window alive every few thousand lines. Throws on a file that cannot be read.
+void ReadCsvFile(const Runtime& rt, const std::filesystem::path& file, CsvTable& head,
+                 const std::function<void(std::vector<std::string>& fields)>& onRow);
+
+// Runs a load as ML_Load_CSV does: FileBusy set while read runs, a fault written as its
+// runtime-error line, FileBusy and CancelRequested cleared at the end.
+void RunCsvLoad(const Runtime& rt, const std::function<void()>& read);
 
 // Reads the file into the table. Sets FileBusy while it reads; stops after the current
 // line when CancelRequested is set; clears FileBusy and CancelRequested at the end. A file

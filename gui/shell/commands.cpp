@@ -12,6 +12,7 @@
 #include "shell/info_dialog.h"
 #include "shell/menu_table.h"
 #include "shell/workstation_dialog.h"
+#include "viewer/csv_viewer_window.h"
 
 namespace kelmos::gui {
 
@@ -48,6 +49,7 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kStatusCodes, RunStatusCodeWindow);
   SetForm(application, menu_id::kCriticalError, RunCriticalErrorWindow);
   SetForm(application, menu_id::kLastMeanValue, RunLastMeanWindow);
+  SetForm(application, menu_id::kMeasuredData, RunCsvViewerWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QEventLoop>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -63,6 +64,8 @@
 #include "ui/form_text.h"
 #include "ui/help_window.h"
 #include "ui/modem_status_window.h"
+#include "viewer/csv_chart_view.h"
+#include "viewer/csv_viewer_window.h"
 
 namespace {
 
@@ -267,6 +270,39 @@ bool SaveModal(const QDir& out, const QString& name, const std::function<void()>
   });
   run();
   return saved;
+}
+
+// The measured data window on a day of ten-minute mean values (decimal comma), with a
+// sensor error at noon and a missing value in the afternoon: its table, then its chart of
+// the temperature in its min/max band.
+bool SaveCsvViewer(const Runtime& rt, AppState& app, const QDir& out) {
+  const char* const name = "MITTEL.CSV";
+  {
+    std::ofstream file(name, std::ios::binary);
+    file << "Wetterwarte Nord    0007\r\n\"Datum\";\"Zeit\";\"Temp\";\"Temp Min.\";\"Temp Max.\";\"Regen\"\r\n";
+    for (int slot = 1; slot <= 144; ++slot) {
+      const int tenths = 40 + (slot < 90 ? slot : 180 - slot);  // 4.0 to 13.0 degrees and back
+      const auto comma = [](int value) { return std::to_string(value / 10) + "," + std::to_string(value % 10); };
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:00", slot / 6, slot % 6 * 10);
+      file << "\"01.03.2024\";\"" << time << "\";";
+      if (slot == 72) file << "9999951;9999951;9999951;";
+      else if (slot >= 100 && slot < 104) file << "9999919;9999919;9999919;";
+      else file << comma(tenths) << ";" << comma(tenths - 6 - slot % 4) << ";" << comma(tenths + 5 + slot % 3) << ";";
+      file << (slot > 110 && slot < 120 ? "0,2" : "0") << "\r\n";
+    }
+  }
+  CsvViewerWindow window(nullptr, rt, app, [name](const FileRequest&) { return std::optional<std::string>(name); });
+  window.Load(name);
+  bool ok = Save(window, out, QStringLiteral("MLSHOWCSV"), false);
+  window.Tabs()->setCurrentIndex(1);
+  window.Chart()->ShowColumns({2});
+  // The chart draws again for its shown width a moment later; the picture waits for it.
+  QEventLoop settle;
+  QTimer::singleShot(200, &settle, &QEventLoop::quit);
+  settle.exec();
+  ok &= Save(window, out, QStringLiteral("MLSHOWCSV_CHART"), false);
+  return ok;
 }
 
 // The modem dialogs (the initialisation on a sample port list), the maintenance dialogs and
@@ -586,6 +622,7 @@ int main(int argc, char* argv[]) {
     ok &= SaveSensorWindow(app, window, out);
   }
   ok &= SaveReadoutWindows(rt, app, out);
+  ok &= SaveCsvViewer(rt, app, out);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_CONTENTS"), std::nullopt);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_1000"), 1000);
   application.ExitCommand();

@@ -205,6 +205,7 @@ class StartupTest : public QObject {
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     for (int id : {menu_id::kCardReader, menu_id::kLastMeanValue, menu_id::kCriticalError})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
+    QVERIFY(ItemEnabled(window, menu_id::kMeasuredData));
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
       QCOMPARE(window.Item(item.id)->data().toInt(), item.id);
