@@ -202,6 +202,8 @@ class StartupTest : public QObject {
     QVERIFY(ItemEnabled(window, menu_id::kModem));
     for (int id : {menu_id::kClock, menu_id::kReboot, menu_id::kFactoryReset, menu_id::kClearCard})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
+    for (int id : {menu_id::kInstantValues, menu_id::kMeanValues, menu_id::kPrecipitation})
+      QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
       QCOMPARE(window.Item(item.id)->data().toInt(), item.id);
