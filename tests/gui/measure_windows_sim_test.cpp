@@ -303,8 +303,9 @@ class MeasureWindowsSimTest : public QObject {
     QVERIFY(window.isVisible());
   }
 
-  // "Schließen" while records come in stops the download; the window stays and says so,
-  // the file keeps the lines written, and a second "Schließen" closes the window.
+  // Cancel in the save dialog keeps the stored name and still downloads. "Schließen" while
+  // records come in stops the download; the window stays and says so, the file keeps the
+  // lines written, and a second "Schließen" closes the window.
   void CloseDuringTheDownloadCancelsIt() {
     QTemporaryDir dir;
     const fs::path base = dir.path().toStdString();
@@ -312,7 +313,7 @@ class MeasureWindowsSimTest : public QObject {
     QVERIFY(sim.port != 0);
     Session session(Brocken(sim.port));
     BoxAnswerer boxes;
-    SaveAnswer save{(base / "gui.csv").string()};
+    SaveAnswer save{std::nullopt};
     MeanWindow window(nullptr, session.rt, session.env.app, save.Chooser());
     SetPeriod(window, QDate(2031, 3, 1), QTime(0, 0, 0), QDate(2031, 3, 2));
     window.show();
@@ -335,7 +336,9 @@ class MeasureWindowsSimTest : public QObject {
     QCOMPARE(window.statusLine()->text(), QStringLiteral("Abbruch durch Anwender!"));
     QCOMPARE(Foreground(window.statusLine()), kYellow);
     QCOMPARE(Background(window.statusLine()), kDarkRed);
-    const std::string written = ReadBytes(base / "gui.csv");
+    QCOMPARE(save.requests.size(), std::size_t{1});
+    QCOMPARE(window.fileNameLine()->text(), QStringLiteral("CF.CSV"));
+    const std::string written = ReadBytes(session.env.Dir() / "CF.CSV");
     const auto lines = std::count(written.begin(), written.end(), '\n');
     QVERIFY2(lines >= 2 + 3 && lines < 2 + 84, written.c_str());
     QVERIFY(!session.env.flags.LinkBusy.load());
