@@ -1,6 +1,5 @@
 #include "measure/download_window.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,7 +72,7 @@ void PaintLabel(QLabel* label, const QColor& foreground, const QColor& backgroun
 
 DownloadWindow::DownloadWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app, const Look& look,
                                FileChooser chooseFile)
-    : QDialog(parent), rt_(rt), app_(app), chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)) {
+    : StoppableDialog(parent, rt.flags), rt_(rt), app_(app), chooseFile_(OrFrontEndChooser(std::move(chooseFile), rt)) {
   rt.flags.LinkBusy = false;
   rt.flags.FileBusy = false;
   rt.flags.StartGuard = false;
@@ -141,12 +140,11 @@ void DownloadWindow::ShowFileName(const std::string& name) { fileName_->setText(
 
 void DownloadWindow::RunDownload(const std::function<void(const kelmos::Runtime&)>& download,
                                  const std::function<void(long, long)>& onProgress) {
-  if (running_) return;
-  running_ = true;
+  if (Running()) return;
+  const RunningScope running(*this);
   WindowLines lines(rt_.ui, *this, onProgress);
   const kelmos::Runtime rt{rt_.clock, lines, rt_.flags, rt_.debug, rt_.serial, rt_.tcp};
   download(rt);
-  running_ = false;
 }
 
 std::optional<std::string> DownloadWindow::ChooseDownloadFile(const kelmos::FileRequest& request,
@@ -160,23 +158,6 @@ std::optional<std::string> DownloadWindow::ChooseDownloadFile(const kelmos::File
   if (app_.store) kelmos::GetSetArbeitsplatz(rt_, *app_.store, app_.language, app_.workstation, app_.current, 1);
   ShowFileName(name);
   return name;
-}
-
-void DownloadWindow::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    rt_.flags.CancelRequested = true;
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
-void DownloadWindow::reject() {
-  if (running_) {
-    rt_.flags.CancelRequested = true;
-    return;
-  }
-  QDialog::reject();
 }
 
 }  // namespace kelmos::gui

@@ -3,7 +3,6 @@
 // group with the status line, "Datenablage:" and the file name line, the result line, and
 // "Abruf" beside "Schließen". While a download runs, "Schließen" and the close box only
 // ask it to stop; the window closes once the user closes it again.
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "base/runtime.h"
 #include "exchange/file_chooser.h"
+#include "kit/stoppable_dialog.h"
 #include "model/workstation.h"
 #include "ui/qt_front_end.h"
 
@@ -28,7 +28,7 @@ namespace kelmos::gui {
 // Sets a label's text colour and background.
 void PaintLabel(QLabel* label, const QColor& foreground, const QColor& background);
 
-class DownloadWindow : public QDialog, public StatusTarget {
+class DownloadWindow : public StoppableDialog, public StatusTarget {
   Q_OBJECT
  public:
   struct Look {
@@ -64,10 +64,6 @@ class DownloadWindow : public QDialog, public StatusTarget {
   // The save dialog: the chosen name, stored as the workstation's file name `which` and
   // shown in the file name line; nothing on Cancel.
   std::optional<std::string> ChooseDownloadFile(const kelmos::FileRequest& request, kelmos::WorkstationFile which);
-  bool Running() const { return running_; }
-
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   virtual void Request() = 0;
@@ -81,7 +77,6 @@ class DownloadWindow : public QDialog, public StatusTarget {
   QLabel* fileName_;
   QLabel* result_;
   QPushButton* request_;
-  bool running_ = false;
 };
 
 }  // namespace kelmos::gui

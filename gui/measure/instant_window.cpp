@@ -1,6 +1,5 @@
 #include "measure/instant_window.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +46,7 @@ QLabel* Cell(QWidget* parent, const QString& name, int minimumWidth, Qt::Alignme
 }  // namespace
 
 InstantWindow::InstantWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app, bool startLoop)
-    : QDialog(parent), rt_(rt), app_(app) {
+    : StoppableDialog(parent, rt.flags), rt_(rt), app_(app) {
   const kelmos::Language& language = app.language;
   setObjectName(QString::fromLatin1(kSection));
   setWindowTitle(FormCaption(language, kSection, "Title", "Momentanwerte"));
@@ -145,31 +144,15 @@ void InstantWindow::Show(const kelmos::InstantView& view) {
 
 void InstantWindow::RunLoop() {
   if (!isVisible()) return;
-  running_ = true;
-  kelmos::Do_Get_Station(rt_, app_.language, app_.current.station, app_.current.modem,
-                         [this](kelmos::StationLink& link) {
-                           kelmos::Do_MomentanWert(rt_, link, view_,
-                                                   [this](const kelmos::InstantView& view) { Show(view); });
-                         });
-  running_ = false;
+  {
+    const RunningScope running(*this);
+    kelmos::Do_Get_Station(rt_, app_.language, app_.current.station, app_.current.modem,
+                           [this](kelmos::StationLink& link) {
+                             kelmos::Do_MomentanWert(rt_, link, view_,
+                                                     [this](const kelmos::InstantView& view) { Show(view); });
+                           });
+  }
   done(QDialog::Rejected);
-}
-
-void InstantWindow::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    rt_.flags.CancelRequested = true;
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
-void InstantWindow::reject() {
-  if (running_) {
-    rt_.flags.CancelRequested = true;
-    return;
-  }
-  QDialog::reject();
 }
 
 int RunInstantWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app) {

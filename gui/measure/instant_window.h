@@ -1,10 +1,10 @@
 #pragma once
 // MLMOMENTAN: the current value of every configured channel of the current station,
 // refreshed once a second until the window is closed.
-#include <QDialog>
 #include <array>
 
 #include "data/instant_values.h"
+#include "kit/stoppable_dialog.h"
 
 class QLabel;
 
@@ -20,7 +20,7 @@ inline constexpr int kInstantGridRows = 35;
 // The first grid row of the second block.
 inline constexpr int kInstantSecondBlock = 18;
 
-class InstantWindow : public QDialog {
+class InstantWindow : public StoppableDialog {
   Q_OBJECT
  public:
   // Fills the sensor and unit cells of the configured rows; the refresh loop starts half a
@@ -35,10 +35,6 @@ class InstantWindow : public QDialog {
   QLabel* valueCell(int gridRow) const { return cells_[static_cast<std::size_t>(gridRow)].value; }
   QLabel* dateTimeCell() const { return dateTime_; }
   QLabel* indicatorCell() const { return indicator_; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   struct RowCells {
@@ -55,7 +51,6 @@ class InstantWindow : public QDialog {
   std::array<RowCells, kInstantGridRows> cells_{};
   QLabel* dateTime_;
   QLabel* indicator_;
-  bool running_ = false;
 };
 
 int RunInstantWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app);
