@@ -69,6 +69,9 @@ class FrontEnd {
   virtual void StatusLine(const std::string& /*text*/, Rgb /*foreground*/, Rgb /*background*/) {}
   // The result line of a download window: elapsed time and number of records.
   virtual void ResultText(const std::string& /*text*/) {}
+  // How far a download has come: done items of an expected number (an estimate, which
+  // done may pass).
+  virtual void Progress(long /*done*/, long /*expected*/) {}
 
   static MsgAnswer DefaultAnswer(const MessageRequest& request) {
     switch (request.buttons) {

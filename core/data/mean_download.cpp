@@ -58,7 +58,8 @@ class MeanDownload {
   MeanDownload(MeanDownloadContext& context, CommSettings& cs)
       : c_(context), cs_(cs), intervalCode_(context.station.MeanInterval()),
         intervalDays_(MeanIntervalMinutes(intervalCode_) / kMinutesPerDay),
-        rainFlag_(RainFlagOfOperatingMode(context.station.OperatingMode())) {}
+        rainFlag_(RainFlagOfOperatingMode(context.station.OperatingMode())),
+        expected_(static_cast<long>(EstimatedMeanRecords(context.start, context.end, MeanIntervalMinutes(intervalCode_)))) {}
 
   MeanDownloadResult Run() {
     double start = c_.start;
@@ -134,6 +135,7 @@ class MeanDownload {
     c_.rt.ui.StatusLine(FormatDateMask(t, "DD.MM.YYYY     HH:NN:SS"), kStatusLineForeground, kStatusLineBackground);
     file_->Line(MeanRecordLine(t, values, columns_, c_.csv));
     ++result_.records;
+    c_.rt.ui.Progress(result_.records, expected_);
   }
 
   void Finish(double began) {
@@ -156,6 +158,7 @@ class MeanDownload {
   std::uint8_t intervalCode_;
   double intervalDays_;
   int rainFlag_;
+  long expected_;  // the estimate of the period, for the progress
   double end_ = 0;
   double lastTime_ = 0;
   int statusCounter_ = 0;

@@ -5,6 +5,9 @@
 #include "exchange/export_dialog.h"
 #include "exchange/import_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
+#include "measure/instant_window.h"
+#include "measure/mean_window.h"
+#include "measure/rain_window.h"
 #include "modem/modem_dialog.h"
 #include "readout/readout_windows.h"
 #include "shell/application.h"
@@ -50,6 +53,9 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kCriticalError, RunCriticalErrorWindow);
   SetForm(application, menu_id::kLastMeanValue, RunLastMeanWindow);
   SetForm(application, menu_id::kMeasuredData, RunCsvViewerWindow);
+  SetForm(application, menu_id::kInstantValues, RunInstantWindow);
+  SetForm(application, menu_id::kMeanValues, RunMeanWindow);
+  SetForm(application, menu_id::kPrecipitation, RunRainWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

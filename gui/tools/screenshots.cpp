@@ -38,6 +38,10 @@
 #include "kit/copy_dialog.h"
 #include "maintenance/identity_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
+#include "measure/instant_window.h"
+#include "measure/mean_window.h"
+#include "measure/rain_window.h"
+#include "data/mean_download.h"
 #include "model/import_export.h"
 #include "modem/modem_dialog.h"
 #include "modem/modem_init_dialog.h"
@@ -480,6 +484,39 @@ bool SaveReadoutWindows(const Runtime& rt, AppState& app, const QDir& out) {
   return ok;
 }
 
+// The measurement windows as a download leaves them: the mean values and the events with
+// their final message and result, the instantaneous values after a reply (one channel
+// switched off).
+bool SaveMeasureWindows(const Runtime& rt, AppState& app, const QDir& out) {
+  const FileChooser none = [](const FileRequest&) { return std::optional<std::string>(); };
+  MeanWindow mean(nullptr, rt, app, none);
+  mean.ShowStatus(ToQString(MeanEndText(kMeanAllRead, app.language)), ToQColor(kAllReadForeground),
+                  ToQColor(kAllReadBackground));
+  mean.ShowResult(ToQString(DownloadResultText(5, 144)));
+  bool ok = Save(mean, out, QStringLiteral("MLMITTELWERT"));
+
+  RainWindow rain(nullptr, rt, app, none);
+  rain.ShowFileName("REW.CSV");
+  rain.ShowStatus(ToQString(app.language.LangText("MLMITTELWERT", "msgText_14", "Fertig!")),
+                  ToQColor(kAllReadForeground), ToQColor(kAllReadBackground));
+  rain.ShowResult(ToQString(DownloadResultText(3, 36)));
+  ok &= Save(rain, out, QStringLiteral("MLREW"));
+
+  InstantWindow instant(nullptr, rt, app, false);
+  InstantView view = PrepareInstantView(*app.store, app.current.station);
+  const char* const values[] = {"0.0", "3.2", "Ch-Off", "214.0", "3.4", "412.0", "1.1", "37.8"};
+  for (std::size_t k = 0; k < view.rows.size() && k < std::size(values); ++k) view.rows[k].value = values[k];
+  for (InstantRow& row : view.rows) {
+    if (row.value != "Ch-Off") continue;
+    row.valueForeground = kInstantSpecialForeground;
+    row.valueBackground = kInstantSpecialBackground;
+  }
+  view.dateTime = "01.03.2031    10.30.00";
+  instant.Show(view);
+  ok &= Save(instant, out, QStringLiteral("MLMOMENTAN"));
+  return ok;
+}
+
 // A help window showing one page (the contents without a topic).
 bool SaveHelp(const AppState& app, const QDir& out, const QString& name, std::optional<int> topic) {
   QWidget owner;
@@ -623,6 +660,7 @@ int main(int argc, char* argv[]) {
   }
   ok &= SaveReadoutWindows(rt, app, out);
   ok &= SaveCsvViewer(rt, app, out);
+  ok &= SaveMeasureWindows(rt, app, out);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_CONTENTS"), std::nullopt);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_1000"), 1000);
   application.ExitCommand();

@@ -244,6 +244,8 @@ TEST(MeanDownload, ThreeRecordsBothCsvFormats) {
     ASSERT_FALSE(b.s.ui.results.empty());
     EXPECT_EQ(b.s.ui.results.back().substr(0, 4), " 00:");
     EXPECT_EQ(b.s.ui.results.back().substr(9), "    3 Records");
+    // Each record written against the estimate of the period: 1440 minutes / 10 + 1.
+    EXPECT_EQ(b.s.ui.progress, (std::vector<std::pair<long, long>>{{1, 145}, {2, 145}, {3, 145}}));
     EXPECT_TRUE(b.s.ui.messages.empty());
     b.ExpectLinkReleased();
   }

@@ -206,6 +206,8 @@ class StartupTest : public QObject {
     for (int id : {menu_id::kCardReader, menu_id::kLastMeanValue, menu_id::kCriticalError})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     QVERIFY(ItemEnabled(window, menu_id::kMeasuredData));
+    for (int id : {menu_id::kInstantValues, menu_id::kMeanValues, menu_id::kPrecipitation})
+      QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
       QCOMPARE(window.Item(item.id)->data().toInt(), item.id);

@@ -3,6 +3,7 @@
 // and a Runtime around it that shares the rest of a TestRuntime.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/test_runtime.h"
@@ -32,12 +33,14 @@ class ScriptedFrontEnd final : public FrontEnd {
   }
   void ResultText(const std::string& text) override { results.push_back(text); }
   void PumpEvents() override { ++pumps; }
+  void Progress(long done, long expected) override { progress.emplace_back(done, expected); }
 
   std::deque<MsgAnswer> answers;
   std::vector<MessageRequest> messages;
   std::vector<Label> labels;
   std::vector<Label> statusLines;    // every status line drawn, in order
   std::vector<std::string> results;  // every result line shown
+  std::vector<std::pair<long, long>> progress;  // every progress report: done, expected
   int pumps = 0;
 };
 
