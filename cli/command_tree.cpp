@@ -167,6 +167,14 @@ class TreeBuilder {
     Command(*master, "set", "store a new master password (needs --master)", CommandGroup::MasterPassword, LinkUse::None);
   }
 
+  void PrintCommands(CLI::App& app) {
+    CLI::App* print = Group(app, "print", "the printed sheets as PDF files");
+    CLI::App* station = Command(*print, "station", "the station sheet (two pages)", CommandGroup::Print, LinkUse::None);
+    Operands(*station, "NAME", "the station's name", 1, 1);
+    Value(*station, "-o,--output", "FILE.pdf", "the PDF file",
+          [](CliOptions& o, const std::string& v) { o.output = NonEmpty("--output", v); });
+  }
+
  private:
   CliOptions& o_;
   std::vector<std::string>& operands_;
@@ -181,6 +189,7 @@ void AddCommands(CLI::App& app, CliOptions& options, std::vector<std::string>& o
   builder.DefinitionCommands(app);
   builder.SettingsCommands(app);
   builder.DownloadCommands(app);
+  builder.PrintCommands(app);
 }
 
 }  // namespace kelmos::cli

@@ -16,6 +16,7 @@
 #include "base/language.h"
 #include "base/ole_date.h"
 #include "model/vocabulary.h"
+#include "shell/print_calls.h"
 
 namespace kelmos {
 namespace {
@@ -358,6 +359,29 @@ TEST(StationSheet, AFailingStepIsReportedAndTheSheetGoesOn) {
   EXPECT_EQ(sheet.debugLines, (std::vector<std::string>{"***  Runtime Error : 9 in KELMOS_Cmd   procedure: Do_STAT_Print",
                                                         "***  Runtime Error : 9 in KELMOS_Cmd   procedure: Do_STAT_Print"}));
   EXPECT_EQ(sheet.doc.ended, 1);
+}
+
+TEST(RecordedSheet, ReplaysTheSameCallsInTheSameOrder) {
+  Language lang("", SourceLanguageDirectory());
+  const Vocabulary vocabulary = Init_Global_Array(lang);
+  const DebugOutput debug([](std::string_view) {});
+  const SheetContext context{lang, vocabulary, debug, Date(2026, 12, 13, 9, 5, 3)};
+  RecordedDocument recorded;
+  Do_STAT_Print(recorded, SampleStation(), context, SampleSensors());
+  RecordingDocument direct, replayed;
+  Do_STAT_Print(direct, SampleStation(), context, SampleSensors());
+  Replay(recorded.calls, replayed);
+  ASSERT_EQ(replayed.texts.size(), direct.texts.size());
+  for (std::size_t i = 0; i < direct.texts.size(); ++i) {
+    EXPECT_EQ(replayed.texts[i].text, direct.texts[i].text) << i;
+    EXPECT_EQ(replayed.texts[i].page, direct.texts[i].page) << i;
+    EXPECT_EQ(replayed.texts[i].x, direct.texts[i].x) << i;
+    EXPECT_EQ(replayed.texts[i].y, direct.texts[i].y) << i;
+    EXPECT_EQ(replayed.texts[i].heading, direct.texts[i].heading) << i;
+  }
+  EXPECT_EQ(replayed.drawn.size(), direct.drawn.size());
+  EXPECT_EQ(replayed.landscape, direct.landscape);
+  EXPECT_EQ(replayed.ended, 1);
 }
 
 }  // namespace
