@@ -53,8 +53,15 @@ std::uint16_t QtDocument::dpStartDoc(int, std::string_view title) {
 
 void QtDocument::dpNewPage(std::uint16_t) {
   if (!painter_ || !painter_->isActive()) return;
-  device_.setPageLayout(A4(QPageLayout::Landscape));
+  // A printer (and the preview) keeps its paper while it prints: the landscape page is then
+  // drawn turned on the portrait paper, as a printer puts it there anyway.
+  const bool turned = !device_.setPageLayout(A4(QPageLayout::Landscape));
   device_.newPage();
+  painter_->resetTransform();
+  if (turned) {
+    painter_->translate(device_.width(), 0);
+    painter_->rotate(90);
+  }
 }
 
 void QtDocument::dpFont(std::uint16_t, int heading, int size, int, std::string_view face) {
