@@ -9,7 +9,7 @@ namespace {
 constexpr auto C = LanguageTextKind::Caption;
 constexpr auto M = LanguageTextKind::Message;
 
-constexpr std::array<LanguageKey, 447> kKeys{{
+constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLMAIN", "mnuOnline", C},
     {"MLMAIN", "mnuMom", C},
     {"MLMAIN", "mnuMittel", C},
@@ -252,6 +252,7 @@ constexpr std::array<LanguageKey, 447> kKeys{{
 
     {"MLREADCF", "Title", C},
     {"MLREADCF", "Label1", C},
+    {"MLREADCF", "Label2", C},
     {"MLREADCF", "msgText_1", M},
     {"MLREADCF", "msgText_2", M},
     {"MLREADCF", "msgText_3", M},
@@ -313,6 +314,8 @@ constexpr std::array<LanguageKey, 447> kKeys{{
     {"MLSENSOR", "msgText_3", M},
     {"MLSENSOR", "msgText_4", M},
     {"MLSENSOR", "msgText_5", M},
+    {"MLSENSOR", "lblNeu", C},
+    {"MLSENSOR", "lblSave", C},
 
     {"MLSENSORCOPY", "Title", C},
     {"MLSENSORCOPY", "Label1", C},
@@ -490,7 +493,7 @@ constexpr std::array<LanguageKey, 447> kKeys{{
     {"TMMESSEN", "spkExtra", C},
     {"TMMESSEN", "spkWarmUp", C},
     {"TMMESSEN", "spkDetails", C},
-}};
+});
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -9,6 +9,7 @@
 #include "base/language.h"
 #include "base/message_box.h"
 #include "base/ole_date.h"
+#include "model/editor_support.h"
 #include "store/definition_lists.h"
 #include "store/tsunami.h"
 #include "model/vocabulary.h"
@@ -34,16 +35,6 @@ std::int16_t AlarmMinutes(int position) { return Short((position + 1) * 10); }
 int WholeNumber(std::string_view text, int lowest, int highest) {
   const double value = NumericValue(text);
   return static_cast<int>(std::clamp(value, static_cast<double>(lowest), static_cast<double>(highest)));
-}
-
-// The first `count` characters of a UTF-8 text.
-std::string FirstCharacters(std::string_view utf8, std::size_t count) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < count && at < utf8.size(); ++n) {
-    ++at;
-    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
-  }
-  return std::string(utf8.substr(0, at));
 }
 
 // True when a channel's sensor or a virtual channel's name differs from the reference.
@@ -334,22 +325,6 @@ void ApplyRelayRule(CommunicationPage& page) {
 // ---- The editor ----
 
 namespace {
-// Sets the busy flag for one command and clears it on every way out.
-class BusyGuard {
- public:
-  explicit BusyGuard(bool& busy) : busy_(busy), taken_(!busy) { busy_ = true; }
-  ~BusyGuard() {
-    if (taken_) busy_ = false;
-  }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-  bool Taken() const { return taken_; }
-
- private:
-  bool& busy_;
-  bool taken_;
-};
-
 std::string KeyOf(const StationRecord& station) { return ToText(station.Key()); }
 
 constexpr std::string_view kSection = "MLSTATION";

@@ -26,6 +26,7 @@
 #include "kit/copy_dialog.h"
 #include "kit/name_chooser.h"
 #include "model/editor_captions.h"
+#include "model/editor_support.h"
 #include "model/retrieval.h"
 #include "model/transfer.h"
 #include "shell/app_state.h"
@@ -62,18 +63,6 @@ std::vector<kelmos::PortChoice> PortChoices() {
   for (std::size_t i = 0; i < texts.size(); ++i) choices.push_back({ports.PortTable.at(i).number, texts[i]});
   return choices;
 }
-
-// Keeps the window's command flag set for one command, on every way out.
-class Running {
- public:
-  explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Running() { flag_ = false; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -222,14 +211,14 @@ void StationEditorWindow::Connect() {
 }
 
 void StationEditorWindow::OpenEditor() {
-  const Running running(running_);
+  const kelmos::BusyGuard running(running_);
   editor_->Open();
   ShowPages();
 }
 
 void StationEditorWindow::Run(const std::function<void()>& command) {
-  if (running_) return;
-  const Running running(running_);
+  const kelmos::BusyGuard running(running_);
+  if (!running.Taken()) return;
   ReadPages();
   command();
   ShowPages();
@@ -259,14 +248,7 @@ void StationEditorWindow::ShowPages() {
 
 void StationEditorWindow::ShowNameLine() {
   const kelmos::StationEditor& e = *editor_;
-  QStringList names;
-  for (const std::string& name : e.stationNames) names << ToQString(name);
-  QComboBox* list = chooser_->list();
-  QStringList shown;
-  for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
-  if (shown != names) chooser_->Fill(names, QString());
-  list->setCurrentIndex(e.stationPosition >= 0 && e.stationPosition < list->count() ? e.stationPosition : -1);
-  if (chooser_->NewMode() != e.newMode) chooser_->SetNewMode(e.newMode);
+  chooser_->ShowState(e.stationNames, e.stationPosition, e.newMode);
 }
 
 void StationEditorWindow::ShowProtection() {

@@ -7,6 +7,7 @@
 
 #include "kit/accessible.h"
 #include "kit/edits.h"
+#include "ui/form_text.h"
 
 namespace kelmos::gui {
 
@@ -70,6 +71,18 @@ void NameChooser::SetNewMode(bool on) {
   } else {
     list_->setFocus();
   }
+}
+
+void NameChooser::ShowState(const std::vector<std::string>& names, int position, bool newMode) {
+  QStringList wanted;
+  for (const std::string& name : names) wanted << ToQString(name);
+  QStringList shown;
+  for (int i = 0; i < list_->count(); ++i) shown << list_->itemText(i);
+  if (shown != wanted) Fill(wanted, QString());
+  listFilling_ = true;
+  list_->setCurrentIndex(position >= 0 && position < list_->count() ? position : -1);
+  listFilling_ = false;
+  if (newMode_ != newMode) SetNewMode(newMode);
 }
 
 }  // namespace kelmos::gui

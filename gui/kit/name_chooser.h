@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -30,6 +32,9 @@ class NameChooser : public QWidget {
   QString NewName() const;
 
   void SetNewMode(bool on);
+  // Shows an editor's name line: its names (UTF-8; the list is refilled only when they
+  // changed), the chosen position (negative: none) and new mode. Reports no pick.
+  void ShowState(const std::vector<std::string>& names, int position, bool newMode);
   bool NewMode() const { return newMode_; }
 
   QComboBox* list() const { return list_; }

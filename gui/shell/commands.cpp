@@ -1,10 +1,12 @@
 #include "shell/commands.h"
 
+#include "editors/sensor_window.h"
 #include "editors/station_window.h"
 #include "exchange/export_dialog.h"
 #include "exchange/import_dialog.h"
 #include "maintenance/maintenance_dialogs.h"
 #include "modem/modem_dialog.h"
+#include "readout/readout_windows.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
 #include "shell/info_dialog.h"
@@ -41,6 +43,11 @@ void RegisterCommands(Application& application) {
   SetForm(application, menu_id::kStationImport, RunStationImportDialog);
   SetForm(application, menu_id::kSensorExport, RunSensorExportDialog);
   SetForm(application, menu_id::kSensorImport, RunSensorImportDialog);
+  SetForm(application, menu_id::kSensor, RunSensorWindow);
+  SetForm(application, menu_id::kCardReader, RunCardReaderWindow);
+  SetForm(application, menu_id::kStatusCodes, RunStatusCodeWindow);
+  SetForm(application, menu_id::kCriticalError, RunCriticalErrorWindow);
+  SetForm(application, menu_id::kLastMeanValue, RunLastMeanWindow);
   window.SetCommand(menu_id::kMasterMode, [&application] { application.MasterModeCommand(); });
   window.SetCommand(menu_id::kLanguage, [&application] { application.LanguageCommand(); });
   window.SetCommand(menu_id::kExit, [&application] { application.ExitCommand(); });

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,11 +23,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "editors/partner_dialog.h"
 #include "editors/sensitivity_dialog.h"
+#include "editors/sensor_window.h"
 #include "editors/station_window.h"
 #include "editors/virtual_sensor_dialog.h"
 #include "exchange/export_dialog.h"
@@ -38,6 +44,11 @@
 #include "model/sensor_record.h"
 #include "model/station_editor_lists.h"
 #include "model/station_record.h"
+#include "model/cfg_records.h"
+#include "base/bytes.h"
+#include "data/status_codes.h"
+#include "readout/card_reader_window.h"
+#include "readout/readout_windows.h"
 #include "shell/application.h"
 #include "shell/csv_dialog.h"
 #include "shell/data_paths.h"
@@ -190,6 +201,43 @@ void AddSampleDefinitions(const Runtime& rt, AppState& app) {
   GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 1);
 }
 
+constexpr const char* kFactorySensor = "Luftdruck 800-1100 hPa";
+
+// A humidity sensor with a linear scale 0..1 V -> 0..100 %, and a factory definition.
+void AddSensorSamples(AppState& app) {
+  int status = 0;
+  SensorRecord humidity;
+  humidity.SetName("Relative Feuchte");
+  const std::string key(humidity.Key().begin(), humidity.Key().end());
+  TDS_Sensor(*app.store, kOpGetEqual, humidity.bytes, key, status);
+  humidity.SetUnit("%");
+  humidity.SetDecimals(1);
+  humidity.SetScalingType(1);
+  humidity.SetSignalMax(1.0f);
+  humidity.SetValueMax(100.0f);
+  humidity.SetLimitMax(100.0f);
+  humidity.SetAboveAction(1);
+  DeriveScale(humidity);
+  TDS_Sensor(*app.store, kOpUpdate, humidity.bytes, std::string_view(), status);
+  SensorRecord pressure;
+  Init_Sensor(pressure);
+  pressure.SetName(kFactorySensor);
+  pressure.SetDesignation("Luftdruck");
+  pressure.SetShortName("Luftdruck");
+  pressure.SetUnit("hPa");
+  pressure.SetPcTypeCode("P");
+  pressure.SetProcessing(1);
+  pressure.SetChannelType(1);
+  pressure.SetMeasuringRange(4);
+  pressure.SetScalingType(1);
+  pressure.SetSignalMax(5.0f);
+  pressure.SetValueMin(800.0f);
+  pressure.SetValueMax(1100.0f);
+  DeriveScale(pressure);
+  pressure.SetFactoryDefinition(1);
+  TDS_Sensor(*app.store, kOpInsert, pressure.bytes, std::string_view(), status);
+}
+
 // Dialogs take their natural size; a window with a size of its own keeps it.
 bool Save(QWidget& window, const QDir& out, const QString& name, bool naturalSize = true) {
   if (naturalSize) window.adjustSize();
@@ -253,6 +301,149 @@ bool SaveMenuDialogs(const Runtime& rt, AppState& app, const QDir& out) {
   return ok;
 }
 
+// A modal window grabbed once ready() holds for it (at most 10 s), then closed.
+bool SaveWhenReady(const QDir& out, const QString& name, const std::function<bool(QWidget*)>& ready,
+                   const std::function<void()>& run) {
+  bool saved = false;
+  QTimer poll;
+  int polls = 0;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || qobject_cast<QMessageBox*>(dialog) != nullptr || (!ready(dialog) && ++polls < 200)) return;
+    poll.stop();
+    saved = Save(*dialog, out, name);
+    dialog->reject();
+  });
+  poll.start();
+  run();
+  return saved;
+}
+
+template <typename Field>
+std::function<bool(QWidget*)> Filled(const char* name) {
+  return [name](QWidget* form) {
+    auto* field = form->findChild<Field*>(QString::fromLatin1(name));
+    if constexpr (std::is_same_v<Field, QLabel>) return field != nullptr && !field->text().isEmpty();
+    else return field != nullptr && !field->toPlainText().isEmpty();
+  };
+}
+
+// The simulated logger's state: station 7 with channel 1 in use, a mean value every 10
+// minutes from 01.03.2031 10:00 to 10:20, the last one with a status word.
+std::string LoggerState() {
+  CfgStation station;
+  station.SetStationNumber(7);
+  station.SetStationName("SIM");
+  station.SetOperatingMode(1);
+  station.SetMeanIntervalMinutes(10);
+  CfgChannelInfo channel;
+  channel.SetInUse(1);
+  channel.SetDecimals(1);
+  CfgModule module;
+  CfgModuleChannel input;
+  input.SetInUse(1);
+  module.SetInput(1, input);
+  return "address = 7\nstation = " + HexString(station.bytes) + "\nchannel.1 = " + HexString(channel.bytes) +
+         "\nmodule.1 = " + HexString(module.bytes) +
+         "\nmean.from = 2031-03-01 10:00\nmean.to = 2031-03-01 10:20\nmean.status.2031-03-01T10:20 = 0009\n";
+}
+
+// kelmos-sim of the build tree answering as station 7 on a loopback port, for the windows
+// that ask a logger: mean values stored up to 01.03.2031 10:20, the last one with a status.
+class SimulatedLogger {
+ public:
+  SimulatedLogger(const fs::path& dir, const QStringList& options) {
+    const fs::path state = dir / "logger.state";
+    std::ofstream(state) << LoggerState();
+    process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/kelmos-sim"),
+                   QStringList{"--tcp", "0", "--station", "7", "--state", ToQString(state.string())} + options);
+    while (port_ == 0 && process_.waitForReadyRead(3000)) {
+      while (process_.canReadLine()) {
+        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("tcp "))) port_ = line.section(QLatin1Char(':'), -1).toInt();
+      }
+    }
+  }
+  ~SimulatedLogger() {
+    process_.terminate();
+    process_.waitForFinished(3000);
+  }
+  SimulatedLogger(const SimulatedLogger&) = delete;
+  SimulatedLogger& operator=(const SimulatedLogger&) = delete;
+  int port() const { return port_; }
+
+ private:
+  QProcess process_;
+  int port_ = 0;
+};
+
+// The current station, for a while, as the simulated logger reaches it.
+StationRecord StationOfSimulator(const Runtime& rt, int port) {
+  StationRecord station;
+  Init_Station(station, rt.clock);
+  station.SetName(kCurrentStation);
+  station.SetStationNumber(7);
+  station.SetConfiguredStationNumber(7);
+  station.SetPcPort(0);
+  station.SetHostName("127.0.0.1");
+  station.SetHostPort(port);
+  station.SetTimeoutIndex(5);
+  station.SetMaxErrors(3);
+  station.SetMeanInterval(3);  // 10 minutes
+  station.SetStoreExtremes(0);
+  station.SetSensorName(1, kSensors[1].name);
+  station.SetLcdName(1, kSensors[1].shortName);
+  return station;
+}
+
+// The read-out windows: the card reader waiting for the card and, without a card
+// directory, offering the mounted media; the status list of a few sample records; the
+// critical error and the last mean value of a simulated logger.
+bool SaveReadoutWindows(const Runtime& rt, AppState& app, const QDir& out) {
+  const std::string cardDirectory = app.workstation.cardDirectory;
+  app.workstation.cardDirectory = "/media/kelmos/CF-KARTE";
+  bool ok = SaveWhenReady(out, QStringLiteral("MLREADCF"), Filled<QPlainTextEdit>("txtInfo"),
+                          [&] { CardReaderDialog(nullptr, rt, app).exec(); });
+  app.workstation.cardDirectory.clear();
+  ok &= SaveWhenReady(out, QStringLiteral("MLREADCF_MEDIA"), Filled<QPlainTextEdit>("txtInfo"), [&] {
+    CardReaderDialog(nullptr, rt, app, {}, std::vector<std::string>{"/media/kelmos/CF-KARTE", "/mnt/usb"}).exec();
+  });
+  app.workstation.cardDirectory = cardDirectory;
+
+  const StationRecord current = app.current.station;
+  app.current.station = StationOfSimulator(rt, 0);
+  const double march1 = 47908.0;  // 01.03.2031
+  const auto number = static_cast<std::uint16_t>(app.current.station.StationNumber());
+  std::ofstream status(std::string(kStatusFileName), std::ios::binary);
+  for (const StatusRecord& record : {StatusRecord{march1 + 10.5 / 24, number, 0x0001, 0, 1},
+                                     StatusRecord{march1 + 11.0 / 24, number, 0x0088, 0, 0},
+                                     StatusRecord{march1 + 1 + 8.0 / 24, number, 0x0008, 0, 1}}) {
+    const Bytes bytes = record.Pack();
+    status.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  status.close();
+  ok &= SaveWhenReady(out, QStringLiteral("MLSTATUSCODE"), Filled<QPlainTextEdit>("txtStatus"),
+                      [&] { RunStatusCodeWindow(nullptr, rt, app); });
+
+  for (const auto& [name, options] : {std::pair(QStringLiteral("MLCRITICALERROR"), QStringList{}),
+                                      std::pair(QStringLiteral("MLCRITICALERROR_ERROR"),
+                                                QStringList{"--critical-error", "3"})}) {
+    SimulatedLogger logger(fs::current_path(), options);
+    app.current.station = StationOfSimulator(rt, logger.port());
+    ok &= logger.port() != 0 && SaveWhenReady(out, name, Filled<QLabel>("lblMessage"),
+                                              [&] { RunCriticalErrorWindow(nullptr, rt, app); });
+  }
+  {
+    SimulatedLogger logger(fs::current_path(), {});
+    app.current.station = StationOfSimulator(rt, logger.port());
+    ok &= logger.port() != 0 && SaveWhenReady(out, QStringLiteral("MLGETLASTMW"), Filled<QPlainTextEdit>("txtLastMW"),
+                                              [&] { RunLastMeanWindow(nullptr, rt, app); });
+  }
+  app.current.station = current;
+  return ok;
+}
+
 // A help window showing one page (the contents without a topic).
 bool SaveHelp(const AppState& app, const QDir& out, const QString& name, std::optional<int> topic) {
   QWidget owner;
@@ -298,6 +489,27 @@ bool SaveStationDialogs(StationEditorWindow& window, const AppState& app, const 
     window.Run([&] { state = editor.OpenVirtual(j); });
     ok &= SaveNew<VirtualSensorDialog>(out, QStringLiteral("MLVSDEF_%1").arg(j), window, std::move(*state), &window);
   }
+  return ok;
+}
+
+// The sensor window on a sensor with a linear scale and on a factory definition (added
+// here, after the other pictures, so their lists stay as they are), and its copy dialog.
+bool SaveSensorWindow(const AppState& app, SensorEditorWindow& window, const QDir& out) {
+  SensorEditor& editor = window.editor();
+  const auto pick = [&](std::string_view name) {
+    const int position = SelectByText(editor.sensorNames, name);
+    window.Run([&] { editor.PickSensor(position); });
+  };
+  pick("Relative Feuchte");
+  bool ok = Save(window, out, QStringLiteral("MLSENSOR"));
+  window.Run([&] { editor.Copy(); });
+  if (!editor.copyDialog) return false;
+  CopyRequest copy{"MLSENSORCOPY", ToQString(editor.copyDialog->source), ToQString(editor.copyDialog->target),
+                   static_cast<int>(kSensorNameInput), [](const QString&) { return true; }};
+  ok &= SaveNew<CopyDialog>(out, QStringLiteral("MLSENSORCOPY"), &window, app.language, std::move(copy));
+  window.Run([&] { editor.CopyCancel(); });
+  pick(kFactorySensor);
+  ok &= Save(window, out, QStringLiteral("MLSENSOR_FACTORY"));
   return ok;
 }
 
@@ -368,6 +580,12 @@ int main(int argc, char* argv[]) {
     ok &= Save(window, out, QStringLiteral("FRMMODEM"));
   }
   ok &= SaveMenuDialogs(rt, app, out);
+  {
+    AddSensorSamples(app);
+    SensorEditorWindow window(nullptr, rt, app);
+    ok &= SaveSensorWindow(app, window, out);
+  }
+  ok &= SaveReadoutWindows(rt, app, out);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_CONTENTS"), std::nullopt);
   ok &= SaveHelp(app, out, QStringLiteral("HELP_1000"), 1000);
   application.ExitCommand();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "e2e_env.h"
-#include "model/cfg_records.h"
+#include "support/one_channel_logger.h"
 
 namespace kelmos::e2e {
 namespace {
@@ -25,26 +25,8 @@ namespace fs = std::filesystem;
 // values from `from` to `to`.
 std::string StateFile(const std::string& from = "2031-02-28 23:50", const std::string& to = "2031-03-01 00:10",
                       int interval = 10) {
-  CfgStation station;
-  station.SetStationNumber(7);
-  station.SetStationName("KARTE");
-  station.SetOperatingMode(1);
-  station.SetMeanIntervalMinutes(static_cast<std::uint8_t>(interval));
-  CfgPrecipitation rain;
-  rain.SetSingleValues(1);
-  rain.SetDisplayName("Regen");
-  CfgChannelInfo temp;
-  temp.SetInUse(1);
-  temp.SetName("TEMP");
-  temp.SetDisplayName("Temp");
-  temp.SetDecimals(2);
-  CfgModule module;
-  CfgModuleChannel input;
-  input.SetInUse(1);
-  module.SetInput(1, input);
-  return "station = " + HexString(station.bytes) + "\nprecipitation = " + HexString(rain.bytes) +
-         "\nchannel.1 = " + HexString(temp.bytes) + "\nmodule.1 = " + HexString(module.bytes) +
-         "\nmean.from = " + from + "\nmean.to = " + to + "\nmean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n";
+  return test::OneChannelLoggerState(from, to, interval,
+                                     "mean.status.2031-03-01T00:00 = 0001\nrain.2031-03 = 2\n");
 }
 
 class CardRead : public ::testing::Test {

@@ -99,6 +99,7 @@ class MasterModeTest : public QObject {
     QCOMPARE(window.Item(menu_id::kStatusCodes)->text(), QStringLiteral("Status-Codes"));
     QCOMPARE(window.Item(menu_id::kIdentity)->text(), QString::fromUtf8("Identität"));
     QVERIFY(window.Item(menu_id::kIdentity)->isEnabled());  // its dialog is built
+    QVERIFY(window.Item(menu_id::kStatusCodes)->isEnabled());
 
     QVERIFY(PressMasterKey(window));
     QVERIFY(!application.state().MasterMode);

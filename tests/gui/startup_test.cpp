@@ -200,7 +200,10 @@ class StartupTest : public QObject {
                    menu_id::kExit})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     QVERIFY(ItemEnabled(window, menu_id::kModem));
+    QVERIFY(ItemEnabled(window, menu_id::kSensor));
     for (int id : {menu_id::kClock, menu_id::kReboot, menu_id::kFactoryReset, menu_id::kClearCard})
+      QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
+    for (int id : {menu_id::kCardReader, menu_id::kLastMeanValue, menu_id::kCriticalError})
       QVERIFY2(ItemEnabled(window, id), qPrintable(QString::number(id)));
     // Every item gets its id as the item's data, so commands can be found by id.
     for (const kelmos::gui::MenuItem& item : kelmos::gui::MenuTable())
