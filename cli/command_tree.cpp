@@ -169,10 +169,13 @@ class TreeBuilder {
 
   void PrintCommands(CLI::App& app) {
     CLI::App* print = Group(app, "print", "the printed sheets as PDF files");
-    CLI::App* station = Command(*print, "station", "the station sheet (two pages)", CommandGroup::Print, LinkUse::None);
-    Operands(*station, "NAME", "the station's name", 1, 1);
-    Value(*station, "-o,--output", "FILE.pdf", "the PDF file",
-          [](CliOptions& o, const std::string& v) { o.output = NonEmpty("--output", v); });
+    for (const char* kind : {"station", "sensor"}) {
+      const std::string word = kind;
+      CLI::App* sheet = Command(*print, word, "the " + word + " sheet", CommandGroup::Print, LinkUse::None);
+      Operands(*sheet, "NAME", "the " + word + "'s name", 1, 1);
+      Value(*sheet, "-o,--output", "FILE.pdf", "the PDF file",
+            [](CliOptions& o, const std::string& v) { o.output = NonEmpty("--output", v); });
+    }
   }
 
  private:

@@ -8,6 +8,8 @@
 
 #include "definitions.h"
 #include "exit_codes.h"
+#include "model/editor_captions.h"
+#include "model/sensor_record.h"
 #include "model/station_record.h"
 #include "print_module.h"
 #include "shell/print_calls.h"
@@ -71,13 +73,30 @@ int PrintStation(CliSession& session, const std::string& name, const std::string
   return WritePdf(sheet.calls, output);
 }
 
+// The sheet's title is the sensor window's caption, with its master mode suffix after --master.
+int PrintSensor(CliSession& session, const std::string& name, const std::string& output) {
+  const auto record = FindDefinition(session.store(), RecordKind::Sensor, name);
+  const auto sensor = record ? RecordFromBytes<SensorRecord>(*record) : std::nullopt;
+  if (!sensor) {
+    WriteMessage("kelmos: sensor '" + name + "' is not stored");
+    return kExitRefused;
+  }
+  AppState& app = session.app();
+  const SheetContext context{app.language, app.vocabulary, session.rt().debug, session.rt().clock.Now()};
+  RecordedDocument sheet;
+  Do_SEN_Print(sheet, *sensor, SensorWindowTitle(app.language, app.MasterMode), context);
+  return WritePdf(sheet.calls, output);
+}
+
 }  // namespace
 
 int RunPrintCommand(CliSession& session, const CliOptions& options) {
   const std::span<const std::string> words = options.words;
-  if (words.size() != 3 || words[1] != "station") throw UsageError("print: usage: print station NAME -o FILE.pdf");
+  if (words.size() != 3 || (words[1] != "station" && words[1] != "sensor"))
+    throw UsageError("print: usage: print station|sensor NAME -o FILE.pdf");
   if (!options.output) throw UsageError("print " + words[1] + ": -o FILE.pdf is required");
   if (!session.Open()) return kExitRefused;
+  if (words[1] == "sensor") return PrintSensor(session, words[2], *options.output);
   return PrintStation(session, words[2], *options.output);
 }
 

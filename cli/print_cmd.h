@@ -1,5 +1,5 @@
 #pragma once
-// print station NAME -o FILE.pdf: the printed sheet of a stored definition as a PDF file.
+// print station|sensor NAME -o FILE.pdf: the printed sheet of a stored definition as a PDF file.
 // The sheet is laid out by the core; the document layer that draws it is a module loaded
 // here alone, so the other commands start without it.
 #include "options.h"

@@ -17,6 +17,9 @@ struct CaptionKey {
 // The caption in the current language (UTF-8): the German text, or the language file's.
 std::string CaptionText(const Language& language, const CaptionKey& caption);
 
+// The sensor editor's window caption, with its suffix in master mode.
+std::string SensorWindowTitle(const Language& language, bool masterMode);
+
 namespace captions {
 
 // MLSTATION: the window, its name line and its tab pages.
@@ -65,6 +68,31 @@ inline constexpr CaptionKey kSingleValues{"TMMESSEN", "chkRegen", "Einzelwerte"}
 inline constexpr CaptionKey kVirtualChannelColumn{"MLVIRTUELL", "Label1", "Kanal"};
 inline constexpr CaptionKey kVirtualSensorColumn{"MLVIRTUELL", "Label2", "Sensor"};
 inline constexpr CaptionKey kVirtualSettingsColumn{"MLVIRTUELL", "Label3", "Einstellungen:"};
+
+// MLSENSOR: the sensor editor.
+inline constexpr CaptionKey kSensorTitle{"MLSENSOR", "Title", "Sensordefinition"};
+inline constexpr std::string_view kSensorMasterSuffix = "       *** Mastermode ***";
+inline constexpr CaptionKey kSensorName{"MLSENSOR", "Label1", "Sensor:"};
+inline constexpr CaptionKey kDesignation{"MLSENSOR", "Label2", "Bezeichnung:"};
+inline constexpr CaptionKey kShortName{"MLSENSOR", "Label3", "Kurzbezeichnung:"};
+inline constexpr CaptionKey kUnit{"MLSENSOR", "Label4", "Einheit:"};
+inline constexpr CaptionKey kDecimals{"MLSENSOR", "Label5", "Dezimalstellen:"};
+inline constexpr CaptionKey kDocument{"MLSENSOR", "Label6", "Sensordokument (pdf):"};
+inline constexpr CaptionKey kChannelType{"MLSENSOR", "Label7", "Kanaltyp:"};
+inline constexpr CaptionKey kRange{"MLSENSOR", "Label8", "Messbereich"};
+inline constexpr CaptionKey kScaling{"MLSENSOR", "Label10", "Skalierungsart:"};
+inline constexpr CaptionKey kSignalMin{"MLSENSOR", "Label11", "Signal Minimum:"};
+inline constexpr CaptionKey kSignalMax{"MLSENSOR", "Label12", "Signal Maximum:"};
+inline constexpr CaptionKey kValueMin{"MLSENSOR", "Label13", "Wert Minimum:"};
+inline constexpr CaptionKey kValueMax{"MLSENSOR", "Label14", "Wert Maximum:"};
+inline constexpr CaptionKey kLimitMin{"MLSENSOR", "Label15", "Minimum:"};
+inline constexpr CaptionKey kLimitMax{"MLSENSOR", "Label16", "Maximum:"};
+inline constexpr CaptionKey kBelow{"MLSENSOR", "Label17", "Unterschreitung:"};
+inline constexpr CaptionKey kAbove{"MLSENSOR", "Label18", "Überschreitung:"};
+inline constexpr CaptionKey kSpecialGroup{"MLSENSOR", "Frame5", "Sonderfunktion"};
+inline constexpr CaptionKey kProcessing{"MLSENSOR", "Label19", "Messwertverarbeitung:"};
+inline constexpr CaptionKey kMmPerImpulse{"MLSENSOR", "Label20", "1 Impuls = x mm Niederschlag:"};
+inline constexpr CaptionKey kSensorType{"MLSENSOR", "Label21", "Sensortyp:"};
 
 }  // namespace captions
 }  // namespace kelmos

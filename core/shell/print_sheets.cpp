@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kRowStep = 0.25;
 constexpr std::string_view kStationProcedure = "Do_STAT_Print";
+constexpr std::string_view kSensorProcedure = "Do_SEN_Print";
 constexpr std::string_view kFooterMask = "DD.MM.YYYY   HH:NN:SS";
 constexpr std::string_view kConfigTimeMask = "DD.MM.YYYY  HH:NN:SS";
 
@@ -241,6 +242,48 @@ void SecondPage(SheetWriter& w, const StationRecord& s, const SheetContext& c, c
   Footer(w, kLandscape, c.now);
 }
 
+// The sensor sheet's rows: labels at 1.0, values at 3.0.
+void SensorRows(SheetWriter& w, const SensorRecord& s, const Vocabulary& v) {
+  namespace caption = captions;
+  const auto text = [&](const std::vector<std::string>& list, int code) {
+    return Cp(list.at(static_cast<std::size_t>(code)));
+  };
+  const auto number = [](double value, std::string_view mask) { return FormatNumberMask(value, mask); };
+  const auto fixed = [&](const char* label, auto value) {
+    w.Text(1.0, Cp(label));
+    w.Step(3.0, value);
+    w.NextRow();
+  };
+  Row(w, 1.0, caption::kSensorName, [&] { return Stored(s, SensorRecord::kName); });
+  Row(w, 1.0, caption::kDesignation, [&] { return Stored(s, SensorRecord::kDesignation); });
+  Row(w, 1.0, caption::kShortName, [&] { return Stored(s, SensorRecord::kShortName); });
+  Row(w, 1.0, caption::kUnit, [&] { return Stored(s, SensorRecord::kUnit); });
+  Row(w, 1.0, caption::kDecimals, [&] { return " " + Number(s.Decimals()); });
+  Row(w, 1.0, caption::kDocument, [&] { return Stored(s, SensorRecord::kDocumentFile); });
+  Row(w, 1.0, caption::kChannelType, [&] { return text(v.channelTypes, s.ChannelType()); });
+  Row(w, 1.0, caption::kRange, [&] {
+    const auto column = static_cast<std::size_t>(Vocabulary::RangeColumnOf(s.ChannelType()));
+    return Cp(v.measuringRanges.at(s.MeasuringRange()).at(column));
+  });
+  Row(w, 1.0, caption::kScaling, [&] { return text(v.scalingTypes, s.ScalingType()); });
+  Row(w, 1.0, caption::kSignalMin, [&] { return number(s.SignalMin(), "####0.000"); });
+  Row(w, 1.0, caption::kSignalMax, [&] { return number(s.SignalMax(), "####0.000"); });
+  Row(w, 1.0, caption::kValueMin, [&] { return number(s.ValueMin(), "####0.000"); });
+  Row(w, 1.0, caption::kValueMax, [&] { return number(s.ValueMax(), "####0.000"); });
+  fixed("Y = (A * X) + B     A:", [&] { return number(s.ScaleA(), "####0.0000"); });
+  fixed("Y = (A * X) + B     B:", [&] { return number(s.ScaleB(), "####0.0000"); });
+  Row(w, 1.0, caption::kLimitMin, [&] { return number(s.LimitMin(), "####0.000"); });
+  Row(w, 1.0, caption::kBelow, [&] { return text(v.belowActions, s.BelowAction()); });
+  Row(w, 1.0, caption::kLimitMax, [&] { return number(s.LimitMax(), "####0.000"); });
+  Row(w, 1.0, caption::kAbove, [&] { return text(v.aboveActions, s.AboveAction()); });
+  Row(w, 1.0, caption::kSpecialGroup, [&] { return text(v.specialFunctions, s.SpecialFunction()); });
+  Row(w, 1.0, caption::kProcessing, [&] { return text(v.processing, s.Processing()); });
+  Row(w, 1.0, caption::kMmPerImpulse, [&] { return number(s.MmPerImpulse(), "#0.00"); });
+  Row(w, 1.0, caption::kSensorType, [&] {
+    return Cp(v.Get_PC_Sensor_Typ_Text(Cp1252ToUtf8(std::string_view(Stored(s, SensorRecord::kPcTypeCode)))));
+  });
+}
+
 }  // namespace
 
 SensorLookup StoreSensorLookup(RecordStore& store) {
@@ -259,6 +302,17 @@ void Do_STAT_Print(PrintDocument& doc, const StationRecord& station, const Sheet
   w.Start(kStationSheetKind);
   FirstPage(w, station, context);
   SecondPage(w, station, context, sensors);
+  w.End();
+}
+
+void Do_SEN_Print(PrintDocument& doc, const SensorRecord& sensor, const std::string& title,
+                  const SheetContext& context) {
+  SheetWriter w(doc, context, kSensorProcedure);
+  w.Start(kSensorSheetKind);
+  Header(w, kPortrait, Cp(title));
+  w.Font(0, 10);
+  w.y = 1.4;
+  SensorRows(w, sensor, context.vocabulary);
   w.End();
 }
 

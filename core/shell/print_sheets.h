@@ -39,4 +39,8 @@ struct SheetContext {
 void Do_STAT_Print(PrintDocument& doc, const StationRecord& station, const SheetContext& context,
                    const SensorLookup& sensors);
 
+// title: the sensor editor's caption as it shows it (SensorWindowTitle).
+void Do_SEN_Print(PrintDocument& doc, const SensorRecord& sensor, const std::string& title,
+                  const SheetContext& context);
+
 }  // namespace kelmos

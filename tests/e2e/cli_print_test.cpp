@@ -63,7 +63,24 @@ std::vector<SensorRecord> PrintSensors() {
   pt100.SetDocumentFile("pt100");
   SensorRecord vane;
   vane.SetName("Fuehler 13");
-  return {pt100, vane};
+  SensorRecord air;
+  air.SetName("Lufttemperatur");
+  air.SetDesignation("Temperatur 2 m");
+  air.SetUnit("°C");
+  air.SetDecimals(1);
+  air.SetChannelType(1);
+  air.SetMeasuringRange(4);
+  air.SetScalingType(1);
+  air.SetSignalMax(5);
+  air.SetValueMin(-40);
+  air.SetValueMax(60);
+  air.SetScaleA(20);
+  air.SetScaleB(-40);
+  air.SetLimitMax(12.5f);
+  air.SetProcessing(1);
+  air.SetMmPerImpulse(0.2f);
+  air.SetPcTypeCode("T");
+  return {pt100, vane, air};
 }
 
 class PrintCommand : public ::testing::Test {
@@ -194,6 +211,41 @@ TEST_F(PrintCommand, UsageAndRefusals) {
   const RunResult unwritable = Kelmos({"print", "station", "Druckstation", "-o", "/nonexistent-dir/x.pdf"});
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_NE(unwritable.err.find("/nonexistent-dir/x.pdf"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(PrintCommand, SensorSheetIsOnePortraitPage) {
+  const std::string pdfPath = (dir_.path() / "sensor.pdf").string();
+  const RunResult printed = Kelmos({"print", "sensor", "Lufttemperatur", "-o", pdfPath});
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  const PdfText pdf = ReadPdf(pdfPath);
+  ASSERT_EQ(pdf.pages.size(), 1u);
+  EXPECT_NEAR(pdf.pages[0].width, 595, 1);
+  const auto row = [](int k) { return 1.4 + 0.25 * k; };
+  ExpectTexts(pdf, {
+      {1, 1.0, 0.485, "Sensordefinition"},
+      {1, 1.0, row(0), "Sensor:"}, {1, 3.0, row(0), "Lufttemperatur"},
+      {1, 1.0, row(1), "Bezeichnung:"}, {1, 3.0, row(1), "Temperatur 2 m"},
+      {1, 1.0, row(3), "Einheit:"}, {1, 3.0, row(3), "°C"},
+      {1, 1.0, row(4), "Dezimalstellen:"}, {1, 3.0, row(4), " 1"},
+      {1, 1.0, row(6), "Kanaltyp:"}, {1, 3.0, row(6), "analog (keine Widerstandsmessung)"},
+      {1, 1.0, row(7), "Messbereich"}, {1, 3.0, row(7), "± 5V"},
+      {1, 1.0, row(8), "Skalierungsart:"}, {1, 3.0, row(8), "Standard"},
+      {1, 1.0, row(9), "Signal Minimum:"}, {1, 3.0, row(9), "0.000"},
+      {1, 1.0, row(10), "Signal Maximum:"}, {1, 3.0, row(10), "5.000"},
+      {1, 3.0, row(11), "-40.000"}, {1, 3.0, row(12), "60.000"},
+      {1, 1.0, row(13), "Y = (A * X) + B     A:"}, {1, 3.0, row(13), "20.0000"},
+      {1, 1.0, row(14), "Y = (A * X) + B     B:"}, {1, 3.0, row(14), "-40.0000"},
+      {1, 1.0, row(17), "Maximum:"}, {1, 3.0, row(17), "12.500"},
+      {1, 1.0, row(19), "Sonderfunktion"}, {1, 3.0, row(19), "Off"},
+      {1, 1.0, row(20), "Messwertverarbeitung:"}, {1, 3.0, row(20), "Mittelwert skalar"},
+      {1, 1.0, row(21), "1 Impuls = x mm Niederschlag:"}, {1, 3.0, row(21), "0.20"},
+      {1, 1.0, row(22), "Sensortyp:"}, {1, 3.0, row(22), "Temperatur"},
+  });
+  const RunResult english = Kelmos({"print", "sensor", "Lufttemperatur", "-o", pdfPath, "--lang", "ENGLISH"});
+  ASSERT_EQ(english.exitCode, 0) << english.err;
+  ExpectTexts(ReadPdf(pdfPath), {{1, 1.0, 0.485, "Sensor definition"},
+                                 {1, 1.0, row(4), "Decimal places:"},
+                                 {1, 3.0, row(20), "Scalar mean"}});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "base/diagnostics.h"
 #include "base/language.h"
 #include "base/ole_date.h"
+#include "model/editor_captions.h"
 #include "model/vocabulary.h"
 #include "shell/print_calls.h"
 
@@ -382,6 +383,147 @@ TEST(RecordedSheet, ReplaysTheSameCallsInTheSameOrder) {
   EXPECT_EQ(replayed.drawn.size(), direct.drawn.size());
   EXPECT_EQ(replayed.landscape, direct.landscape);
   EXPECT_EQ(replayed.ended, 1);
+}
+
+SensorRecord SampleSensor() {
+  SensorRecord s;
+  s.SetName("Lufttemperatur");
+  s.SetDesignation("Temperatur 2 m");
+  s.SetShortName("LT");
+  s.SetUnit("°C");
+  s.SetDecimals(2);
+  s.SetDocumentFile("lt_doc");
+  s.SetChannelType(1);
+  s.SetMeasuringRange(4);
+  s.SetScalingType(1);
+  s.SetSignalMin(0);
+  s.SetSignalMax(5);
+  s.SetValueMin(-40);
+  s.SetValueMax(60);
+  s.SetScaleA(20);
+  s.SetScaleB(-40);
+  s.SetLimitMin(-30.5f);
+  s.SetBelowAction(1);
+  s.SetLimitMax(12.5f);
+  s.SetAboveAction(0);
+  s.SetSpecialFunction(1);
+  s.SetProcessing(1);
+  s.SetMmPerImpulse(0.1f);
+  s.SetPcTypeCode("T");
+  return s;
+}
+
+struct SensorSheet {
+  SensorSheet(const SensorRecord& sensor, bool master = false, const std::string& language = "DEUTSCH")
+      : lang("", SourceLanguageDirectory()) {
+    lang.SetCurrent(language);
+    vocabulary = Init_Global_Array(lang);
+    const SheetContext context{lang, vocabulary, debug, 0};
+    Do_SEN_Print(doc, sensor, SensorWindowTitle(lang, master), context);
+  }
+  Language lang;
+  Vocabulary vocabulary;
+  std::vector<std::string> debugLines;
+  DebugOutput debug{[this](std::string_view line) { debugLines.emplace_back(line); }};
+  RecordingDocument doc;
+};
+
+TEST(SensorSheet, OnePortraitPageOfLabelsAndValues) {
+  const SensorSheet sheet(SampleSensor());
+  const RecordingDocument& doc = sheet.doc;
+  EXPECT_EQ(doc.kind, 64);
+  EXPECT_EQ(doc.landscape, (std::vector<bool>{false}));
+  EXPECT_EQ(doc.ended, 1);
+  ASSERT_EQ(doc.drawn.size(), 2u);
+  EXPECT_EQ(doc.drawn[0].what, "ormedalenlogo.bmp");
+  EXPECT_EQ(doc.drawn[1].what, "line 3");
+  EXPECT_DOUBLE_EQ(doc.drawn[1].y1, 0.8);
+  EXPECT_DOUBLE_EQ(doc.drawn[1].x2, 8.0);
+  const std::string name = Padded("Lufttemperatur", 32), designation = Padded("Temperatur 2 m", 32);
+  const std::string shortName = Padded("LT", 16), unit = "°C    ", document = Padded("lt_doc", 20);
+  const struct {
+    const char* label;
+    std::string value;
+  } rows[] = {
+      {"Sensor:", name},
+      {"Bezeichnung:", designation},
+      {"Kurzbezeichnung:", shortName},
+      {"Einheit:", unit},
+      {"Dezimalstellen:", " 2"},
+      {"Sensordokument (pdf):", document},
+      {"Kanaltyp:", "analog (keine Widerstandsmessung)"},
+      {"Messbereich", "± 5V"},
+      {"Skalierungsart:", "Standard"},
+      {"Signal Minimum:", "0.000"},
+      {"Signal Maximum:", "5.000"},
+      {"Wert Minimum:", "-40.000"},
+      {"Wert Maximum:", "60.000"},
+      {"Y = (A * X) + B     A:", "20.0000"},
+      {"Y = (A * X) + B     B:", "-40.0000"},
+      {"Minimum:", "-30.500"},
+      {"Unterschreitung:", "Minimum"},
+      {"Maximum:", "12.500"},
+      {"Überschreitung:", "Fehler"},
+      {"Sonderfunktion", "Wert < Minimum ==> 0"},
+      {"Messwertverarbeitung:", "Mittelwert skalar"},
+      {"1 Impuls = x mm Niederschlag:", "0.10"},
+      {"Sensortyp:", "Temperatur"},
+  };
+  std::vector<TextCase> cases{{1, 1.0, 0.485, "Sensordefinition", 1, 18}};
+  double y = 1.4;
+  for (const auto& row : rows) {
+    cases.push_back({1, 1.0, y, row.label});
+    cases.push_back({1, 3.0, y, row.value.c_str()});
+    y += 0.25;
+  }
+  ExpectTexts(doc, cases);
+  EXPECT_EQ(doc.texts.size(), 1 + 2 * std::size(rows));
+}
+
+TEST(SensorSheet, RangeOfTheChannelTypesListAndTheSensorType) {
+  const struct {
+    int channelType, range;
+    const char* pcType;
+    const char* rangeText;
+    const char* typeText;
+  } cases[] = {
+      {0, 1, "W", "250 Ohm", "Widerstand"},  {2, 2, "G", "Frequenz", "Windgeschwindigkeit"},
+      {3, 3, "Z", "Status aktiv=high", "Zustand"}, {4, 1, "-", "± 50mV", "---"},
+      {4, 2, " ", "± 100mV", "---"},
+  };
+  for (const auto& c : cases) {
+    SensorRecord sensor = SampleSensor();
+    sensor.SetChannelType(static_cast<std::uint8_t>(c.channelType));
+    sensor.SetMeasuringRange(static_cast<std::uint8_t>(c.range));
+    sensor.SetPcTypeCode(c.pcType);
+    const SensorSheet sheet(sensor);
+    ExpectTexts(sheet.doc, {{1, 3.0, 1.4 + 7 * 0.25, c.rangeText}, {1, 3.0, 1.4 + 22 * 0.25, c.typeText}});
+  }
+}
+
+TEST(SensorSheet, TitleInMasterModeAndEnglishLabels) {
+  const SensorSheet master(SampleSensor(), true);
+  ExpectTexts(master.doc, {{1, 1.0, 0.485, "Sensordefinition       *** Mastermode ***", 1, 18}});
+  const SensorSheet english(SampleSensor(), false, "ENGLISH");
+  ExpectTexts(english.doc, {
+      {1, 1.0, 0.485, "Sensor definition", 1, 18},
+      {1, 1.0, 1.4 + 4 * 0.25, "Decimal places:"},
+      {1, 1.0, 1.4 + 6 * 0.25, "Channel type:"},
+      {1, 3.0, 1.4 + 6 * 0.25, "analog (no resistance measurement)"},
+      {1, 1.0, 1.4 + 13 * 0.25, "Y = (A * X) + B     A:"},
+      {1, 1.0, 1.4 + 19 * 0.25, "Special function"},
+      {1, 3.0, 1.4 + 20 * 0.25, "Scalar mean"},
+  });
+}
+
+TEST(SensorSheet, AnUnknownCodeLeavesItsValueOutAndTheRestPrints) {
+  SensorRecord sensor = SampleSensor();
+  sensor.SetScalingType(7);
+  const SensorSheet sheet(sensor);
+  EXPECT_TRUE(sheet.doc.At(1, 3.0, 1.4 + 8 * 0.25).empty());
+  ExpectTexts(sheet.doc, {{1, 1.0, 1.4 + 8 * 0.25, "Skalierungsart:"}, {1, 3.0, 1.4 + 9 * 0.25, "0.000"}});
+  EXPECT_EQ(sheet.debugLines,
+            (std::vector<std::string>{"***  Runtime Error : 9 in KELMOS_Cmd   procedure: Do_SEN_Print"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// "Drucken" of the station window: the preview draws the station sheet with what the
-// pages show, and the sheet drawn through the window is the sheet "kelmos print station"
-// writes - the same texts at the same places on the same pages.
+// "Drucken" of the station and sensor windows: the preview draws the sheet with what the
+// window shows, and the sheet drawn through the window is the sheet "kelmos print" writes -
+// the same texts at the same places on the same pages.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "e2e/child_process.h"
+#include "editors/sensor_window.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
 #include "model/sensor_record.h"
@@ -114,10 +116,11 @@ struct Session {
   }
 
   // "Drucken", and the preview's pages drawn once more into a PDF file.
-  std::string PrintThroughWindow() {
+  std::string PrintThroughWindow() { return PrintThrough(window.get()); }
+  std::string PrintThrough(QWidget* editor) {
     const std::string path = (env.Dir() / "window.pdf").string();
     bool previewed = false;
-    guitest::WhenModal<QPrintPreviewDialog>(window.get(), [&](QPrintPreviewDialog& preview) {
+    guitest::WhenModal<QPrintPreviewDialog>(editor, [&](QPrintPreviewDialog& preview) {
       QPrinter pdf(QPrinter::HighResolution);
       pdf.setOutputFormat(QPrinter::PdfFormat);
       pdf.setOutputFileName(QString::fromStdString(path));
@@ -125,7 +128,7 @@ struct Session {
       previewed = true;
       preview.reject();
     });
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("cmdPrint")), Qt::LeftButton);
     if (!previewed) return {};
     return path;
   }
@@ -147,7 +150,7 @@ std::vector<test::PdfWord> SheetWords(const test::PdfText& pdf) {
 
 }  // namespace
 
-class StationPrintTest : public QObject {
+class SheetPrintTest : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() { QVERIFY2(!Binary("cli/kelmos").empty(), "KELMOS_BIN_DIR is not set"); }
@@ -225,7 +228,49 @@ class StationPrintTest : public QObject {
     };
     for (const auto& c : cases) QCOMPARE(test::TextAt(pdf, c.page, c.x, c.y, c.text), std::string(c.text));
   }
+  void sensorWindowPrintsWhatItShowsAsTheCommandLineDoes() {
+    Session s;
+    QVERIFY2(s.imported.exitCode == 0, s.imported.err.c_str());
+    QVERIFY(s.OpenStore());
+    std::string windowPdf;
+    for (const bool master : {true, false}) {
+      s.env.app.MasterMode = master;
+      SensorEditorWindow window(nullptr, s.env.rt, s.env.app);
+      window.show();
+      auto* names = window.findChild<QComboBox*>(QStringLiteral("cbName"));
+      QVERIFY(names != nullptr);
+      const int index = names->findText(QStringLiteral("Lufttemperatur"));
+      QVERIFY(index >= 0);
+      names->setCurrentIndex(index);
+      emit names->activated(index);
+      const test::PdfText shown = test::ReadPdf(s.PrintThrough(&window));
+      QCOMPARE(shown.pages.size(), std::size_t{1});
+      const std::string title = master ? "Sensordefinition *** Mastermode ***" : "Sensordefinition";
+      QCOMPARE(test::TextAt(shown, 1, 1.0, 0.485, title), title);
+      QCOMPARE(test::TextAt(shown, 1, 3.0, 1.4 + 5 * 0.25, "lufttemp"), std::string("lufttemp"));
+      if (master) continue;
+      // An edit not saved prints.
+      auto* document = window.findChild<QLineEdit*>(QStringLiteral("txtDocument"));
+      QVERIFY(document != nullptr);
+      document->setText(QStringLiteral("neu"));
+      const test::PdfText edited = test::ReadPdf(s.PrintThrough(&window));
+      QCOMPARE(test::TextAt(edited, 1, 3.0, 1.4 + 5 * 0.25, "neu"), std::string("neu"));
+      document->setText(QStringLiteral("lufttemp"));
+      windowPdf = s.PrintThrough(&window);
+    }
+    s.CloseStore();
+    const std::string cliPdf = (s.env.Dir() / "cli.pdf").string();
+    const e2e::RunResult printed = s.Kelmos({"print", "sensor", "Lufttemperatur", "-o", cliPdf});
+    QVERIFY2(printed.exitCode == 0, printed.err.c_str());
+    const std::vector<test::PdfWord> a = test::ReadPdf(windowPdf).words, b = test::ReadPdf(cliPdf).words;
+    QCOMPARE(a.size(), b.size());
+    QVERIFY(a.size() > 40);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      QVERIFY2(a[i].text == b[i].text, a[i].text.c_str());
+      QVERIFY2(std::fabs(a[i].x - b[i].x) < 0.5 && std::fabs(a[i].y - b[i].y) < 0.5, a[i].text.c_str());
+    }
+  }
 };
 
-QTEST_MAIN(StationPrintTest)
-#include "station_print_test.moc"
+QTEST_MAIN(SheetPrintTest)
+#include "sheet_print_test.moc"
