@@ -171,6 +171,17 @@ class TreeBuilder {
     Command(*master, "set", "store a new master password (needs --master)", CommandGroup::MasterPassword, LinkUse::None);
   }
 
+  void PrintCommands(CLI::App& app) {
+    CLI::App* print = Group(app, "print", "the printed sheets as PDF files");
+    for (const char* kind : {"station", "sensor"}) {
+      const std::string word = kind;
+      CLI::App* sheet = Command(*print, word, "the " + word + " sheet", CommandGroup::Print, LinkUse::None);
+      Operands(*sheet, "NAME", "the " + word + "'s name", 1, 1);
+      Value(*sheet, "-o,--output", "FILE.pdf", "the PDF file",
+            [](CliOptions& o, const std::string& v) { o.output = NonEmpty("--output", v); });
+    }
+  }
+
  private:
   CliOptions& o_;
   std::vector<std::string>& operands_;
@@ -185,6 +196,7 @@ void AddCommands(CLI::App& app, CliOptions& options, std::vector<std::string>& o
   builder.DefinitionCommands(app);
   builder.SettingsCommands(app);
   builder.DownloadCommands(app);
+  builder.PrintCommands(app);
 }
 
 }  // namespace kelmos::cli

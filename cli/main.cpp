@@ -28,6 +28,7 @@
 #include "link_options.h"
 #include "logger_session.h"
 #include "options.h"
+#include "print_cmd.h"
 
 namespace kelmos::cli {
 namespace {
@@ -87,6 +88,7 @@ int RunInGroup(CliRuntime& runtime, const CliOptions& options) {
     case CommandGroup::Config: return RunConfigCommand(session, options);
     case CommandGroup::Use: return RunUse(session, options);
     case CommandGroup::DemoStation: return RunDemoStation(session, options);
+    case CommandGroup::Print: return RunPrintCommand(session, options);
     default: return RunDefinitionCommand(session, options);
   }
 }

@@ -44,6 +44,7 @@ enum class CommandGroup {
   Rain,            // rain
   Card,            // card read
   MasterPassword,  // master-password set
+  Print,           // print station|sensor
 };
 
 struct CliOptions {

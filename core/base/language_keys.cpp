@@ -464,6 +464,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"TMALLGEMEIN", "Label16", C},
     {"TMALLGEMEIN", "Label17", C},
     {"TMALLGEMEIN", "Label18", C},
+    {"TMALLGEMEIN", "Check2", C},
     {"TMALLGEMEIN", "msgText_1", M},
 
     {"TMKOMMUNIKATION", "Label2", C},
@@ -474,6 +475,9 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"TMKOMMUNIKATION", "Label8", C},
     {"TMKOMMUNIKATION", "Label10", C},
     {"TMKOMMUNIKATION", "Frame3", C},
+    {"TMKOMMUNIKATION", "Frame1", C},
+    {"TMKOMMUNIKATION", "Frame2", C},
+    {"TMKOMMUNIKATION", "Label4", C},
 
     {"TMMESSEN", "chkRegen", C},
     {"TMMESSEN", "Label1", C},

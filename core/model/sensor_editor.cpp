@@ -140,6 +140,10 @@ MsgAnswer SensorEditor::Ask(std::string_view section, std::string_view key, std:
   return ShowBox(c_.rt.ui, c_.language.Message(section, key, german), icon, buttons);
 }
 
+SensorRecord SensorEditor::SheetSensor() const {
+  return EditorSensorRecord(newMode ? TrimBlanks(newName) : ListText(), form, c_.vocabulary, lists);
+}
+
 std::string SensorEditor::ListText() const { return TrimBlanks(EntryText(sensorNames, sensorPosition)); }
 
 void SensorEditor::Open() {

@@ -142,6 +142,9 @@ class SensorEditor {
 
   // The trimmed text of the sensor list ("" when nothing is chosen).
   std::string ListText() const;
+  // "Drucken": the form read into a record named after the name field (new mode) or the
+  // list, as "Speichern" would store it, so unsaved edits print.
+  SensorRecord SheetSensor() const;
 
   // The editor state.
   SensorForm form;

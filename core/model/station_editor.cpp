@@ -421,6 +421,13 @@ void StationEditor::Read_Data_MLStation(StationRecord& station) {
   station.SetConfiguredStationNumber(numberFlag ? station.StationNumber() : current.ConfiguredStationNumber());
 }
 
+StationRecord StationEditor::SheetStation() {
+  StationRecord station = c_.current.station;
+  station.SetName(TrimBlanks(newMode ? newName : ListText()));
+  Read_Data_MLStation(station);
+  return station;
+}
+
 int StationEditor::Save_Data_MLStation(const StationRecord& station) {
   form.savingShown = true;
   FrameChanged();

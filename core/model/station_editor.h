@@ -239,6 +239,9 @@ class StationEditor final : public RetrievalWindow {
   void Read_Data_MLStation(StationRecord& station);
   // Updates or inserts the record; the store's status (nonzero: the failure was shown).
   int Save_Data_MLStation(const StationRecord& station);
+  // "Drucken": the station the sheet shows - the current station named as the editor names
+  // it and with the pages read into it, so unsaved edits print.
+  StationRecord SheetStation();
 
   void New();     // "Neu"
   void Save();    // "Speichern"

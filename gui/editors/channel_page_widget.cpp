@@ -16,6 +16,7 @@
 #include "kit/accessible.h"
 #include "kit/edits.h"
 #include "model/channel_page.h"
+#include "model/editor_captions.h"
 #include "model/station_editor.h"
 #include "ui/form_text.h"
 
@@ -36,13 +37,13 @@ struct Text {
 };
 struct Header {
   Column column;
-  Text text;
+  kelmos::CaptionKey text;
 };
 constexpr Header kHeaders[] = {
-    {kCaptionColumn, {"Label1", "Kanal"}},      {kSensorColumn, {"Label2", "Sensor"}},
-    {kNameColumn, {"Label3", "Bezeichnung (LCD)"}}, {kIntervalColumn, {"Label4", "Messintervall"}},
-    {kExtraColumn, {"Label5", "E-Kanal"}},      {kWarmUpColumn, {"Label6", "Vorlauf"}},
-    {kDetailsColumn, {"Label7", "Details"}},
+    {kCaptionColumn, kelmos::captions::kChannelColumn},   {kSensorColumn, kelmos::captions::kSensorColumn},
+    {kNameColumn, kelmos::captions::kLcdNameColumn},      {kIntervalColumn, kelmos::captions::kIntervalColumn},
+    {kExtraColumn, kelmos::captions::kExtraChannelColumn}, {kWarmUpColumn, kelmos::captions::kWarmUpColumn},
+    {kDetailsColumn, kelmos::captions::kDetailsColumn},
 };
 // What a screen reader says after the row's name for each control of a row.
 constexpr Text kSpokenSensor{"spkSensor", "Sensor"};
@@ -107,7 +108,7 @@ ChannelPageWidget::ChannelPageWidget(StationCommands& commands, QWidget* parent)
   for (const kelmos::ChannelRowInfo& info : kelmos::ChannelRowTable()) {
     rows_[static_cast<std::size_t>(info.channel)] = BuildRow(grid, info);
   }
-  singleValues_ = new QCheckBox(FormCaption(commands_.language(), kSection, "chkRegen", "Einzelwerte"), inner);
+  singleValues_ = new QCheckBox(FormCaption(commands_.language(), kelmos::captions::kSingleValues), inner);
   singleValues_->setObjectName(QStringLiteral("chkRegen"));
   NameByCaption(singleValues_);
   grid->addWidget(singleValues_, kFirstRow, kIntervalColumn, 1, 3);
@@ -120,8 +121,8 @@ ChannelPageWidget::ChannelPageWidget(StationCommands& commands, QWidget* parent)
 
 void ChannelPageWidget::BuildHeader(QGridLayout* grid) {
   for (const Header& header : kHeaders) {
-    auto* label = new QLabel(Caption(commands_.language(), header.text), grid->parentWidget());
-    label->setObjectName(QString::fromLatin1(header.text.key));
+    auto* label = new QLabel(FormCaption(commands_.language(), header.text), grid->parentWidget());
+    label->setObjectName(QString::fromLatin1(header.text.key.data(), static_cast<qsizetype>(header.text.key.size())));
     grid->addWidget(label, 0, header.column);
   }
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "editors/page_controls.h"
+#include "model/editor_captions.h"
 #include "model/station_editor.h"
 
 namespace kelmos::gui {
@@ -16,23 +17,23 @@ CommunicationPage::CommunicationPage(StationCommands& commands, QWidget* parent)
   const PageTexts texts(commands.language(), "TMKOMMUNIKATION");
   const kelmos::StationPageLists& lists = commands.editor().lists;
 
-  auto* com1 = Group(this, texts, "Frame1", "COM1 / RS 232", "Frame1");
+  namespace caption = kelmos::captions;
+  auto* com1 = Group(this, texts, caption::kCom1Group, "Frame1");
   PageGrid com1Grid(com1, texts);
-  com1Baud_ = com1Grid.List("Label2", "Baudrate:", "cbCom1Baud", lists.baudRates);
-  com1Handshake_ = com1Grid.List("Label3", "Handshake:", "cbCom1Handshake", lists.handshakes);
+  com1Baud_ = com1Grid.List(caption::kCom1Baud, "cbCom1Baud", lists.baudRates);
+  com1Handshake_ = com1Grid.List(caption::kCom1Handshake, "cbCom1Handshake", lists.handshakes);
 
-  auto* com2 = Group(this, texts, "Frame2", "COM2  / RS485", "Frame2");
+  auto* com2 = Group(this, texts, caption::kCom2Group, "Frame2");
   PageGrid com2Grid(com2, texts);
-  com2Baud_ = com2Grid.List("Label4", "Baudrate:", "cbCom2Baud", lists.baudRates);
+  com2Baud_ = com2Grid.List(caption::kCom2Baud, "cbCom2Baud", lists.baudRates);
 
-  auto* modem = Group(this, texts, "Frame3", "Modemsteuerung", "Frame3");
+  auto* modem = Group(this, texts, caption::kModemGroup, "Frame3");
   PageGrid modemGrid(modem, texts);
-  relayMode_ = modemGrid.List("Label5", "Schaltrelais (Modem):", "cbRelayMode", lists.relayModes);
-  switchInterval_ = modemGrid.List("Label6", "Schaltintervall:", "cbSwitchInterval", lists.switchIntervals);
-  switchOnHour_ = modemGrid.List("Label7", "Einschaltzeitpunkt:", "cbSwitchOnHour", lists.switchOnHours);
-  switchOnMinutes_ =
-      modemGrid.List("Label8", "Einschaltdauer (Minuten):", "cbSwitchOnMinutes", lists.switchOnMinutes);
-  runOnMinutes_ = modemGrid.List("Label10", "Nachlauf (Minuten):", "cbRunOnMinutes", lists.runOnMinutes);
+  relayMode_ = modemGrid.List(caption::kRelayMode, "cbRelayMode", lists.relayModes);
+  switchInterval_ = modemGrid.List(caption::kSwitchInterval, "cbSwitchInterval", lists.switchIntervals);
+  switchOnHour_ = modemGrid.List(caption::kSwitchOnHour, "cbSwitchOnHour", lists.switchOnHours);
+  switchOnMinutes_ = modemGrid.List(caption::kSwitchOnMinutes, "cbSwitchOnMinutes", lists.switchOnMinutes);
+  runOnMinutes_ = modemGrid.List(caption::kRunOnMinutes, "cbRunOnMinutes", lists.runOnMinutes);
   connect(relayMode_, &QComboBox::activated, this,
           [this](int position) { commands_.Run([this, position] { commands_.editor().PickRelay(position); }); });
 

@@ -12,6 +12,7 @@
 
 #include "editors/page_controls.h"
 #include "kit/edits.h"
+#include "model/editor_captions.h"
 #include "ui/form_text.h"
 
 namespace kelmos::gui {
@@ -45,17 +46,17 @@ void GeneralPage::BuildIdentity(QGroupBox* group) {
   const PageTexts texts(commands_.language(), kSection);
   PageGrid grid(group, texts);
   const kelmos::StationPageLists& lists = commands_.editor().lists;
-  stationType_ = grid.List("Label1", "Stationstyp", "cbStationType", lists.stationTypes);
+  stationType_ = grid.List(kelmos::captions::kStationType, "cbStationType", lists.stationTypes);
   stationType_->setEnabled(false);
-  stationNumber_ = grid.Row("Label2", "Stationsnummer:",
+  stationNumber_ = grid.Row(kelmos::captions::kStationNumber,
                             DigitsEdit(group, "txtStationNumber", static_cast<int>(kelmos::kStationNumberInput)));
   stationNumber_->installEventFilter(this);
   enter_ = new QPushButton(ButtonCaption(commands_.language(), "cmdEnter", "Enter"), group);
   enter_->setObjectName(QStringLiteral("cmdEnter"));
   enter_->hide();
   grid.Beside(enter_);
-  serialNumber_ = grid.Value("Label3", "Seriennummer:", "lblSerialNumber");
-  lastConfig_ = grid.Value("Label4", "Letzte Konfiguration:", "lblLastConfig");
+  serialNumber_ = grid.Value(kelmos::captions::kSerialNumber, "lblSerialNumber");
+  lastConfig_ = grid.Value(kelmos::captions::kLastConfig, "lblLastConfig");
   connect(enter_, &QPushButton::clicked, this, [this] { commands_.Run([this] { commands_.editor().Enter(); }); });
 }
 
@@ -64,13 +65,13 @@ void GeneralPage::BuildModes(QGroupBox* group) {
   PageGrid grid(group, texts);
   const kelmos::StationPageLists& lists = commands_.editor().lists;
   solarPlus_ = grid.Check("Check1", "Solar Plus", "chkSolarPlus");
-  operatingMode_ = grid.List("Label5", "Betriebsart:", "cbOperatingMode", {});
+  operatingMode_ = grid.List(kelmos::captions::kOperatingMode, "cbOperatingMode", {});
   timeHandling_ = grid.List("Label19", "Uhrzeitbehandlung:", "cbTimeHandling", {});
   timeHandlingLabel_ = grid.lastLabel();
   timeHandling_->hide();
   timeHandlingLabel_->hide();
-  meanInterval_ = grid.List("Label6", "Mittelwertzeit", "cbMeanInterval", lists.meanIntervals);
-  storeExtremes_ = grid.Check("Check2", "Extremwertspeicherung:", "chkExtremes");
+  meanInterval_ = grid.List(kelmos::captions::kMeanInterval, "cbMeanInterval", lists.meanIntervals);
+  storeExtremes_ = grid.Check(kelmos::captions::kStoreExtremes, "chkExtremes");
   connect(operatingMode_, &QComboBox::activated, this,
           [this](int position) { commands_.Run([this, position] { commands_.editor().PickOperatingMode(position); }); });
 }

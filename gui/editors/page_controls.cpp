@@ -18,6 +18,8 @@ QString PageTexts::Text(std::string_view key, std::string_view german) const {
   return FormCaption(language_, section_, key, german);
 }
 
+QString PageTexts::Text(const kelmos::CaptionKey& caption) const { return FormCaption(language_, caption); }
+
 PageGrid::PageGrid(QGroupBox* group, const PageTexts& texts)
     : parent_(group), grid_(new QGridLayout(group)), texts_(texts) {}
 
@@ -25,8 +27,12 @@ PageGrid::PageGrid(QWidget* parent, QGridLayout* layout, const PageTexts& texts)
     : parent_(parent), grid_(layout), texts_(texts) {}
 
 void PageGrid::AddRow(std::string_view key, std::string_view german, QWidget* control) {
+  AddRow(texts_.Text(key, german), key, control);
+}
+
+void PageGrid::AddRow(const QString& caption, std::string_view key, QWidget* control) {
   bare_ = nullptr;
-  lastLabel_ = new QLabel(texts_.Text(key, german), parent_);
+  lastLabel_ = new QLabel(caption, parent_);
   lastLabel_->setObjectName(QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())));
   NameByLabel(lastLabel_, control);
   grid_->addWidget(lastLabel_, row_, 0);
@@ -50,16 +56,33 @@ void PageGrid::Column(std::string_view key, std::string_view german, const std::
   }
 }
 
-QComboBox* PageGrid::List(std::string_view key, std::string_view german, const char* objectName,
-                          const std::vector<std::string>& entries) {
+QComboBox* PageGrid::NewList(const char* objectName, const std::vector<std::string>& entries) const {
   auto* list = new QComboBox(parent_);
   list->setObjectName(QString::fromLatin1(objectName));
   ShowEntries(list, entries);
-  return Row(key, german, list);
+  return list;
+}
+
+QComboBox* PageGrid::List(std::string_view key, std::string_view german, const char* objectName,
+                          const std::vector<std::string>& entries) {
+  return Row(key, german, NewList(objectName, entries));
+}
+
+QComboBox* PageGrid::List(const kelmos::CaptionKey& caption, const char* objectName,
+                          const std::vector<std::string>& entries) {
+  return Row(caption, NewList(objectName, entries));
 }
 
 QCheckBox* PageGrid::Check(std::string_view key, std::string_view german, const char* objectName) {
-  auto* box = new QCheckBox(texts_.Text(key, german), parent_);
+  return AddCheck(texts_.Text(key, german), objectName);
+}
+
+QCheckBox* PageGrid::Check(const kelmos::CaptionKey& caption, const char* objectName) {
+  return AddCheck(texts_.Text(caption), objectName);
+}
+
+QCheckBox* PageGrid::AddCheck(const QString& caption, const char* objectName) {
+  auto* box = new QCheckBox(caption, parent_);
   box->setObjectName(QString::fromLatin1(objectName));
   NameByCaption(box);
   grid_->addWidget(box, row_, 0, 1, 2);
@@ -67,11 +90,19 @@ QCheckBox* PageGrid::Check(std::string_view key, std::string_view german, const 
   return box;
 }
 
-QLabel* PageGrid::Value(std::string_view key, std::string_view german, const char* objectName) {
+QLabel* PageGrid::NewValue(const char* objectName) const {
   auto* value = new QLabel(parent_);
   value->setObjectName(QString::fromLatin1(objectName));
   value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  return Row(key, german, value);
+  return value;
+}
+
+QLabel* PageGrid::Value(std::string_view key, std::string_view german, const char* objectName) {
+  return Row(key, german, NewValue(objectName));
+}
+
+QLabel* PageGrid::Value(const kelmos::CaptionKey& caption, const char* objectName) {
+  return Row(caption, NewValue(objectName));
 }
 
 QLabel* PageGrid::Trailing(std::string_view key, std::string_view german) {
@@ -85,11 +116,21 @@ QLabel* PageGrid::Trailing(std::string_view key, std::string_view german) {
 
 void PageGrid::Beside(QWidget* widget) { grid_->addWidget(widget, row_ - 1, 2); }
 
-QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
-                 const char* objectName) {
-  auto* group = new QGroupBox(texts.Text(key, german), parent);
+namespace {
+QGroupBox* NewGroup(QWidget* parent, const QString& title, const char* objectName) {
+  auto* group = new QGroupBox(title, parent);
   group->setObjectName(QString::fromLatin1(objectName));
   return group;
+}
+}  // namespace
+
+QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
+                 const char* objectName) {
+  return NewGroup(parent, texts.Text(key, german), objectName);
+}
+
+QGroupBox* Group(QWidget* parent, const PageTexts& texts, const kelmos::CaptionKey& caption, const char* objectName) {
+  return NewGroup(parent, texts.Text(caption), objectName);
 }
 
 void ShowEntries(QComboBox* list, const std::vector<std::string>& entries) {

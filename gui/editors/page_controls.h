@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/editor_captions.h"
 #include "model/station_editor_lists.h"
 
 class QCheckBox;
@@ -30,6 +31,8 @@ class PageTexts {
  public:
   PageTexts(const kelmos::Language& language, std::string_view section) : language_(language), section_(section) {}
   QString Text(std::string_view key, std::string_view german) const;
+  // A caption of the editors' table, whatever its section.
+  QString Text(const kelmos::CaptionKey& caption) const;
 
  private:
   const kelmos::Language& language_;
@@ -45,15 +48,23 @@ class PageGrid {
 
   QComboBox* List(std::string_view key, std::string_view german, const char* objectName,
                   const std::vector<std::string>& entries);
+  QComboBox* List(const kelmos::CaptionKey& caption, const char* objectName, const std::vector<std::string>& entries);
   // A control made by the caller (an edit field of the kit), captioned.
   template <class Control>
   Control* Row(std::string_view key, std::string_view german, Control* control) {
     AddRow(key, german, control);
     return control;
   }
+  template <class Control>
+  Control* Row(const kelmos::CaptionKey& caption, Control* control) {
+    AddRow(texts_.Text(caption), caption.key, control);
+    return control;
+  }
   QCheckBox* Check(std::string_view key, std::string_view german, const char* objectName);
+  QCheckBox* Check(const kelmos::CaptionKey& caption, const char* objectName);
   // A text shown, not edited ("Seriennummer:").
   QLabel* Value(std::string_view key, std::string_view german, const char* objectName);
+  QLabel* Value(const kelmos::CaptionKey& caption, const char* objectName);
   // One caption over several controls in successive rows (the first is the caption's
   // buddy; the others are named by the caption and their number).
   void Column(std::string_view key, std::string_view german, const std::vector<QWidget*>& controls);
@@ -71,6 +82,10 @@ class PageGrid {
 
  private:
   void AddRow(std::string_view key, std::string_view german, QWidget* control);
+  void AddRow(const QString& caption, std::string_view key, QWidget* control);
+  QCheckBox* AddCheck(const QString& caption, const char* objectName);
+  QComboBox* NewList(const char* objectName, const std::vector<std::string>& entries) const;
+  QLabel* NewValue(const char* objectName) const;
   void AddBare(QWidget* control);
 
   QWidget* parent_;
@@ -83,6 +98,7 @@ class PageGrid {
 
 QGroupBox* Group(QWidget* parent, const PageTexts& texts, std::string_view key, std::string_view german,
                  const char* objectName);
+QGroupBox* Group(QWidget* parent, const PageTexts& texts, const kelmos::CaptionKey& caption, const char* objectName);
 
 // The entries of a list, replaced only when they differ from what it holds.
 void ShowEntries(QComboBox* list, const std::vector<std::string>& entries);

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 
 #include "editors/page_controls.h"
+#include "model/editor_captions.h"
 #include "kit/accessible.h"
 #include "kit/edits.h"
 #include "model/sensor_editor.h"
 
 namespace kelmos::gui {
+namespace caption = kelmos::captions;
 namespace {
 
 constexpr std::string_view kSection = "MLSENSOR";
@@ -45,16 +47,16 @@ SensorFields::SensorFields(QWidget* parent, const kelmos::Language& language, co
 QGroupBox* SensorFields::BuildInformation(const PageTexts& texts, const kelmos::SensorLists& lists) {
   auto* group = Group(this, texts, "Frame1", "Informationen", "Frame1");
   PageGrid grid(group, texts);
-  designation_ = grid.Row("Label2", "Bezeichnung:", TextEdit(group, "txtDesignation", Input(kelmos::kSensorDesignationInput)));
-  shortName_ = grid.Row("Label3", "Kurzbezeichnung:",
+  designation_ = grid.Row(caption::kDesignation, TextEdit(group, "txtDesignation", Input(kelmos::kSensorDesignationInput)));
+  shortName_ = grid.Row(caption::kShortName,
                         RuleEdit(group, "txtShortName", Input(kelmos::kSensorShortNameInput), kelmos::AcceptRestrictedTextKey));
   grid.Trailing("Label24", kRestricted);
-  unit_ = grid.Row("Label4", "Einheit:",
+  unit_ = grid.Row(caption::kUnit,
                    RuleEdit(group, "txtUnit", Input(kelmos::kSensorUnitInput), kelmos::AcceptPrintableKey));
   grid.Trailing("Label25", kRestricted);
-  decimals_ = grid.List("Label5", "Dezimalstellen:", "cbDecimals", lists.decimals);
-  document_ = grid.Row("Label6", "Sensordokument (pdf):", TextEdit(group, "txtDocument", Input(kelmos::kSensorDocumentInput)));
-  sensorType_ = grid.List("Label21", "Sensortyp:", "cbSensorType", lists.sensorTypes);
+  decimals_ = grid.List(caption::kDecimals, "cbDecimals", lists.decimals);
+  document_ = grid.Row(caption::kDocument, TextEdit(group, "txtDocument", Input(kelmos::kSensorDocumentInput)));
+  sensorType_ = grid.List(caption::kSensorType, "cbSensorType", lists.sensorTypes);
   factory_ = grid.Check("chkWLMaster", "Werksdefinition", "chkWLMaster");
   return group;
 }
@@ -62,8 +64,8 @@ QGroupBox* SensorFields::BuildInformation(const PageTexts& texts, const kelmos::
 QGroupBox* SensorFields::BuildRange(const PageTexts& texts, const kelmos::SensorLists& lists) {
   auto* group = Group(this, texts, "Frame2", "Messbereich", "Frame2");
   PageGrid grid(group, texts);
-  channelType_ = grid.List("Label7", "Kanaltyp:", "cbChannelType", lists.channelTypes);
-  range_ = grid.List("Label8", "Messbereich", "cbRange", {});
+  channelType_ = grid.List(caption::kChannelType, "cbChannelType", lists.channelTypes);
+  range_ = grid.List(caption::kRange, "cbRange", {});
   interval_ = grid.List("Label9", "Messintervall:", "cbInterval", {});
   interval_->hide();
   grid.lastLabel()->hide();
@@ -73,26 +75,26 @@ QGroupBox* SensorFields::BuildRange(const PageTexts& texts, const kelmos::Sensor
 QGroupBox* SensorFields::BuildScaling(const PageTexts& texts, const kelmos::SensorLists& lists) {
   auto* group = Group(this, texts, "Frame3", "Skalierung", "Frame3");
   PageGrid grid(group, texts);
-  scaling_ = grid.List("Label10", "Skalierungsart:", "cbScaling", lists.scalingTypes);
-  signalMin_ = grid.Row("Label11", "Signal Minimum:", DecimalEdit(group, "txtSignalMin", kNumberInput));
-  signalMax_ = grid.Row("Label12", "Signal Maximum:", DecimalEdit(group, "txtSignalMax", kNumberInput));
-  valueMin_ = grid.Row("Label13", "Wert Minimum:", DecimalEdit(group, "txtValueMin", kNumberInput));
-  valueMax_ = grid.Row("Label14", "Wert Maximum:", DecimalEdit(group, "txtValueMax", kNumberInput));
+  scaling_ = grid.List(caption::kScaling, "cbScaling", lists.scalingTypes);
+  signalMin_ = grid.Row(caption::kSignalMin, DecimalEdit(group, "txtSignalMin", kNumberInput));
+  signalMax_ = grid.Row(caption::kSignalMax, DecimalEdit(group, "txtSignalMax", kNumberInput));
+  valueMin_ = grid.Row(caption::kValueMin, DecimalEdit(group, "txtValueMin", kNumberInput));
+  valueMax_ = grid.Row(caption::kValueMax, DecimalEdit(group, "txtValueMax", kNumberInput));
   return group;
 }
 
 QGroupBox* SensorFields::BuildLimits(const PageTexts& texts, const kelmos::SensorLists& lists) {
   auto* group = Group(this, texts, "Frame4", "Grenzwerte", "Frame4");
   PageGrid grid(group, texts);
-  limitMin_ = grid.Row("Label15", "Minimum:", DecimalEdit(group, "txtLimitMin", kNumberInput));
-  limitMax_ = grid.Row("Label16", "Maximum:", DecimalEdit(group, "txtLimitMax", kNumberInput));
-  below_ = grid.List("Label17", "Unterschreitung:", "cbBelow", lists.belowActions);
-  above_ = grid.List("Label18", "Überschreitung:", "cbAbove", lists.aboveActions);
+  limitMin_ = grid.Row(caption::kLimitMin, DecimalEdit(group, "txtLimitMin", kNumberInput));
+  limitMax_ = grid.Row(caption::kLimitMax, DecimalEdit(group, "txtLimitMax", kNumberInput));
+  below_ = grid.List(caption::kBelow, "cbBelow", lists.belowActions);
+  above_ = grid.List(caption::kAbove, "cbAbove", lists.aboveActions);
   return group;
 }
 
 QGroupBox* SensorFields::BuildSpecial(const PageTexts& texts, const kelmos::SensorLists& lists) {
-  auto* group = Group(this, texts, "Frame5", "Sonderfunktion", "Frame5");
+  auto* group = Group(this, texts, caption::kSpecialGroup, "Frame5");
   PageGrid grid(group, texts);
   special_ = grid.Bare(new QComboBox(group));
   special_->setObjectName(QStringLiteral("cbSpecial"));
@@ -104,8 +106,8 @@ QGroupBox* SensorFields::BuildSpecial(const PageTexts& texts, const kelmos::Sens
 QGroupBox* SensorFields::BuildProcessing(const PageTexts& texts, const kelmos::SensorLists& lists) {
   auto* group = Group(this, texts, "Frame6", "Verarbeitung", "Frame6");
   PageGrid grid(group, texts);
-  processing_ = grid.List("Label19", "Messwertverarbeitung:", "cbProcessing", lists.processings);
-  mmPerImpulse_ = grid.Row("Label20", "1 Impuls = x mm Niederschlag:", DecimalEdit(group, "txtMmPerImpulse", kNumberInput));
+  processing_ = grid.List(caption::kProcessing, "cbProcessing", lists.processings);
+  mmPerImpulse_ = grid.Row(caption::kMmPerImpulse, DecimalEdit(group, "txtMmPerImpulse", kNumberInput));
   grid.Trailing("Label26", "(Nur für Niederschlagssensoren)");
   return group;
 }

@@ -8,10 +8,13 @@
 #include <QVBoxLayout>
 
 #include "editors/sensor_fields.h"
+#include "editors/sheet_preview.h"
 #include "kit/copy_dialog.h"
 #include "kit/name_chooser.h"
+#include "model/editor_captions.h"
 #include "model/editor_support.h"
 #include "shell/app_state.h"
+#include "shell/print_sheets.h"
 #include "ui/form_text.h"
 #include "ui/help_window.h"
 
@@ -19,18 +22,15 @@ namespace kelmos::gui {
 namespace {
 
 constexpr std::string_view kSection = "MLSENSOR";
-constexpr const char* kMasterSuffix = "       *** Mastermode ***";
 
 }  // namespace
 
 SensorEditorWindow::SensorEditorWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
-    : QDialog(parent), app_(app) {
+    : QDialog(parent), rt_(rt), app_(app) {
   editor_ = std::make_unique<kelmos::SensorEditor>(
       kelmos::SensorEditorContext{rt, *app.store, app.language, app.vocabulary, app.MasterMode});
   setObjectName(QStringLiteral("MLSENSOR"));
-  QString title = FormCaption(app.language, kSection, "Title", "Sensordefinition");
-  if (app.MasterMode) title += QString::fromLatin1(kMasterSuffix);
-  setWindowTitle(title);
+  setWindowTitle(ToQString(kelmos::SensorWindowTitle(app.language, app.MasterMode)));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildNameLine());
@@ -52,7 +52,7 @@ SensorEditorWindow::~SensorEditorWindow() {
 
 QWidget* SensorEditorWindow::BuildNameLine() {
   auto* line = new QWidget(this);
-  chooser_ = new NameChooser(line, FormCaption(app_.language, kSection, "Label1", "Sensor:"),
+  chooser_ = new NameChooser(line, FormCaption(app_.language, kelmos::captions::kSensorName),
                              FormCaption(app_.language, kSection, "lblNeu", "Neu"),
                              static_cast<int>(kelmos::kSensorNameInput));
   saving_ = new QLabel(FormCaption(app_.language, kSection, "lblSave", "Speichern ...."), line);
@@ -81,7 +81,6 @@ QWidget* SensorEditorWindow::BuildButtons() {
   button(buttons_.erase, "cmdErase", "Löschen");
   button(buttons_.close, "cmdClose", "Schließen");
   button(buttons_.print, "cmdPrint", "Drucken");
-  buttons_.print->setEnabled(false);  // the sensor sheet is not printed yet
   return row;
 }
 
@@ -94,6 +93,7 @@ void SensorEditorWindow::Connect() {
   command(buttons_.erase, [&e] { e.Erase(); });
   command(buttons_.create, [&e] { e.New(); });
   command(buttons_.copy, [this] { CopySensor(); });
+  command(buttons_.print, [this] { PrintSensor(); });
   connect(buttons_.close, &QPushButton::clicked, this, &QDialog::reject);
   chooser_->picked = [this] {
     const int position = chooser_->list()->currentIndex();
@@ -101,6 +101,13 @@ void SensorEditorWindow::Connect() {
   };
   fields_->channelTypePicked = [this](int position) { Run([this, position] { editor_->PickChannelType(position); }); };
   e.savingChanged = [this] { saving_->setVisible(editor_->form.savingShown); };
+}
+
+void SensorEditorWindow::PrintSensor() {
+  const kelmos::SensorRecord sensor = editor_->SheetSensor();
+  const std::string title = ToUtf8(windowTitle());
+  const kelmos::SheetContext context{app_.language, app_.vocabulary, rt_.debug, rt_.clock.Now()};
+  ShowSheetPreview(this, [&](kelmos::PrintDocument& doc) { kelmos::Do_SEN_Print(doc, sensor, title, context); });
 }
 
 void SensorEditorWindow::Run(const std::function<void()>& command) {

@@ -42,7 +42,9 @@ class SensorEditorWindow final : public QDialog {
   void ShowForm();
   void ShowNameLine();
   void CopySensor();
+  void PrintSensor();
 
+  const kelmos::Runtime& rt_;
   kelmos::AppState& app_;
   std::unique_ptr<kelmos::SensorEditor> editor_;
   bool running_ = false;

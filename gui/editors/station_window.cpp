@@ -20,15 +20,18 @@
 #include "editors/communication_page.h"
 #include "editors/general_page.h"
 #include "editors/measuring_pages.h"
+#include "editors/sheet_preview.h"
 #include "kit/accessible.h"
 #include "kit/busy_frame.h"
 #include "kit/copy_dialog.h"
 #include "kit/name_chooser.h"
+#include "model/editor_captions.h"
 #include "model/editor_support.h"
 #include "model/retrieval.h"
 #include "model/transfer.h"
 #include "shell/app_state.h"
 #include "shell/port_list.h"
+#include "shell/print_sheets.h"
 #include "ui/form_text.h"
 #include "ui/help_window.h"
 
@@ -81,13 +84,9 @@ StationEditorWindow::StationEditorWindow(QWidget* parent, const kelmos::Runtime&
   pages_[2] = NewChannelPage(*this, tabs);
   pages_[3] = NewVirtualPage(*this, tabs);
   pages_[kAlarmPage] = new AlarmPage(*this, tabs);
-  const std::array<std::pair<const char*, const char*>, 5> captions{{{"Tab_0", "Allgemein"},
-                                                                    {"Tab_1", "Kommunikation"},
-                                                                    {"Tab_2", "Messkanäle"},
-                                                                    {"Tab_3", "virtuelle Kanäle"},
-                                                                    {"Tab_4", "Niederschlagsalarm"}}};
+  static_assert(std::size(kelmos::captions::kStationTabs) == std::tuple_size_v<decltype(pages_)>);
   for (std::size_t i = 0; i < pages_.size(); ++i) {
-    tabs->addTab(pages_[i], FormCaption(app.language, kSection, captions[i].first, captions[i].second));
+    tabs->addTab(pages_[i], FormCaption(app.language, kelmos::captions::kStationTabs[i]));
   }
   alarmPageName_ = SpokenText(tabs->tabText(kAlarmPage));
   Connect();
@@ -114,7 +113,7 @@ const kelmos::Language& StationEditorWindow::language() const { return app_.lang
 
 QWidget* StationEditorWindow::BuildNameLine() {
   auto* line = new QWidget(this);
-  chooser_ = new NameChooser(line, FormCaption(app_.language, kSection, "lbl1", "Station:"),
+  chooser_ = new NameChooser(line, FormCaption(app_.language, kelmos::captions::kStationName),
                              FormCaption(app_.language, kSection, "lblNeu", "Neu"),
                              static_cast<int>(kelmos::kStationNameInput));
   closedLock_ = new QToolButton(line);
@@ -158,7 +157,6 @@ QWidget* StationEditorWindow::BuildButtons() {
   button(buttons_.request, "cmdRequest_CFG", "cmdRequest_CFG ", "CFG abrufen");
   button(buttons_.send, "cmdSend_CFG", "cmdSend_CFG", "CFG senden");
   button(buttons_.identify, "cmdID", "cmdID", "ID ?");
-  buttons_.print->setEnabled(false);  // the station sheet is not printed yet
   progress_ = new QProgressBar(row);
   progress_->setObjectName(QStringLiteral("progressBar"));
   progress_->hide();
@@ -187,6 +185,7 @@ void StationEditorWindow::Connect() {
   command(closedLock_, [&e] { e.ClickLock(); });
   command(openLock_, [&e] { e.ClickLock(); });
   connect(buttons_.copy, &QPushButton::clicked, this, [this] { Run([this] { CopyStation(); }); });
+  connect(buttons_.print, &QPushButton::clicked, this, [this] { Run([this] { PrintStation(); }); });
   connect(buttons_.close, &QPushButton::clicked, this, &StationEditorWindow::reject);
   connect(buttons_.send, &QPushButton::clicked, this, [this] {
     RunTransfer([this](kelmos::TransferContext& context) {
@@ -285,6 +284,13 @@ void StationEditorWindow::CopyStation() {
                       }};
   CopyDialog dialog(this, app_.language, std::move(request));
   if (dialog.exec() != QDialog::Accepted) e.CopyCancel();
+}
+
+void StationEditorWindow::PrintStation() {
+  const kelmos::StationRecord station = editor_->SheetStation();
+  const kelmos::SheetContext context{app_.language, app_.vocabulary, rt_.debug, rt_.clock.Now()};
+  const kelmos::SensorLookup sensors = kelmos::StoreSensorLookup(*app_.store);
+  ShowSheetPreview(this, [&](kelmos::PrintDocument& doc) { kelmos::Do_STAT_Print(doc, station, context, sensors); });
 }
 
 void StationEditorWindow::RunTransfer(const std::function<void(kelmos::TransferContext&)>& transfer) {

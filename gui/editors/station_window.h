@@ -61,6 +61,7 @@ class StationEditorWindow final : public QDialog, public StationCommands {
   void ShowFrame();
 
   void CopyStation();
+  void PrintStation();
   void RunTransfer(const std::function<void(kelmos::TransferContext&)>& transfer);
 
   const kelmos::Runtime& rt_;

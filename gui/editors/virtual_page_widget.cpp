@@ -7,6 +7,7 @@
 
 #include "editors/virtual_sensor_dialog.h"
 #include "kit/accessible.h"
+#include "model/editor_captions.h"
 #include "model/station_editor.h"
 #include "model/virtual_channels.h"
 #include "ui/form_text.h"
@@ -23,13 +24,12 @@ VirtualPageWidget::VirtualPageWidget(StationCommands& commands, QWidget* parent)
   const kelmos::Language& language = commands.language();
   setObjectName(QStringLiteral("MLVIRTUELL"));
   auto* grid = new QGridLayout(this);
-  const struct {
-    const char* key;
-    const char* german;
-  } headers[] = {{"Label1", "Kanal"}, {"Label2", "Sensor"}, {"Label3", "Einstellungen:"}};
+  const kelmos::CaptionKey headers[] = {kelmos::captions::kVirtualChannelColumn, kelmos::captions::kVirtualSensorColumn,
+                                         kelmos::captions::kVirtualSettingsColumn};
   for (int column = 0; column < 3; ++column) {
-    auto* header = new QLabel(FormCaption(language, kSection, headers[column].key, headers[column].german), this);
-    header->setObjectName(QString::fromLatin1(headers[column].key));
+    const kelmos::CaptionKey& caption = headers[column];
+    auto* header = new QLabel(FormCaption(language, caption), this);
+    header->setObjectName(QString::fromLatin1(caption.key.data(), static_cast<qsizetype>(caption.key.size())));
     grid->addWidget(header, 0, column);
   }
   const QString spokenName = FormCaption(language, kSection, "spkName", "Virtueller Kanal %1");

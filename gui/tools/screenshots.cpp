@@ -11,7 +11,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -586,6 +589,24 @@ bool SaveSensorWindow(const AppState& app, SensorEditorWindow& window, const QDi
   return ok;
 }
 
+// The print preview that "Drucken" of an editor window opens, all pages in view.
+bool SavePreview(QWidget& window, const QDir& out, const QString& name) {
+  bool saved = false;
+  QTimer::singleShot(0, [&] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr) return;
+    preview->resize(1000, 760);
+    if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) {
+      pages->setViewMode(QPrintPreviewWidget::AllPagesView);
+      pages->fitInView();
+    }
+    saved = Save(*preview, out, name, false);
+    preview->reject();
+  });
+  window.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+  return saved;
+}
+
 int Usage() {
   std::fprintf(stderr, "usage: kelmos-screenshots OUTDIR [--language NAME]\n");
   return 2;
@@ -646,6 +667,8 @@ int main(int argc, char* argv[]) {
     PickStation(window, kLockedStation);
     pages->setCurrentIndex(0);
     ok &= Save(window, out, QStringLiteral("MLSTATION_LOCKED"));
+    PickStation(window, kCurrentStation);
+    ok &= SavePreview(window, out, QStringLiteral("MLSTATION_PRINT"));
   }
   {
     ModemStatusWindow window;
@@ -657,6 +680,7 @@ int main(int argc, char* argv[]) {
     AddSensorSamples(app);
     SensorEditorWindow window(nullptr, rt, app);
     ok &= SaveSensorWindow(app, window, out);
+    ok &= SavePreview(window, out, QStringLiteral("MLSENSOR_PRINT"));
   }
   ok &= SaveReadoutWindows(rt, app, out);
   ok &= SaveCsvViewer(rt, app, out);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "base/language.h"
+#include "model/editor_captions.h"
 
 namespace kelmos::gui {
 
@@ -18,6 +19,10 @@ std::string ToUtf8(const QString& text) {
 QString FormCaption(const kelmos::Language& language, std::string_view section, std::string_view key,
                     std::string_view german) {
   return ToQString(language.Caption(section, key, german));
+}
+
+QString FormCaption(const kelmos::Language& language, const kelmos::CaptionKey& caption) {
+  return ToQString(kelmos::CaptionText(language, caption));
 }
 
 QString ButtonCaption(const kelmos::Language& language, std::string_view key, std::string_view german) {

@@ -7,6 +7,7 @@
 
 namespace kelmos {
 class Language;
+struct CaptionKey;
 }
 
 namespace kelmos::gui {
@@ -17,6 +18,8 @@ std::string ToUtf8(const QString& text);
 // A caption of a form: the German text, or the value of section/key in the language file.
 QString FormCaption(const kelmos::Language& language, std::string_view section, std::string_view key,
                     std::string_view german);
+// A caption of the editors' table (model/editor_captions.h).
+QString FormCaption(const kelmos::Language& language, const kelmos::CaptionKey& caption);
 // A button caption: section BUTTONS under the button's name.
 QString ButtonCaption(const kelmos::Language& language, std::string_view key, std::string_view german);
 

@@ -125,5 +125,23 @@ TEST(LanguageKeyRegistry, LiteralLookupsInTheSourcesAreRegistered) {
   EXPECT_GE(calls, 1);  // at least the port message of the language module itself
 }
 
+
+// The editors' caption table, which windows and printed sheets share, names registered
+// caption keys that the English file holds.
+TEST(LanguageKeyRegistry, TheEditorCaptionTableIsRegistered) {
+  const std::string text = ReadAll(fs::path(KELMOS_SOURCE_DIR) / "core" / "model" / "editor_captions.h");
+  const std::regex entry(R"re(\{"([A-Z_]+)", "([^"]+)", "[^"]*"\})re");
+  int entries = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
+    ++entries;
+    const LanguageKey* key = FindLanguageKey((*it)[1].str(), (*it)[2].str());
+    EXPECT_NE(key, nullptr) << (*it)[0].str();
+    if (key == nullptr) continue;
+    EXPECT_EQ(key->kind, LanguageTextKind::Caption) << (*it)[0].str();
+    EXPECT_NE(INI_Read(EnglishFile(), key->section, key->key, kAbsent), kAbsent) << (*it)[0].str();
+  }
+  EXPECT_GE(entries, 50);
+}
+
 }  // namespace
 }  // namespace kelmos

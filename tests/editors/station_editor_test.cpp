@@ -468,5 +468,26 @@ TEST_F(EditorTest, PickingAFormulaAppliesItsLayoutExceptWhileTheListsFill) {
   EXPECT_FALSE(dialog.constantsShown);
 }
 
+
+TEST_F(EditorTest, TheSheetShowsUnsavedEditsAndTheNameAsTheEditorNamesIt) {
+  Store(Station("Alpha"));
+  StationEditor& e = OpenEditor("Alpha");
+  e.form.general.stationNumber = "0042";
+  e.form.channels.rows[1].lcdName = "WG";
+  e.virtualCopy.SetVirtualName(2, "Taupunkt");
+  const StationRecord sheet = e.SheetStation();
+  EXPECT_EQ(sheet.Name(), "Alpha");
+  EXPECT_EQ(sheet.StationNumber(), 42);
+  EXPECT_EQ(sheet.LcdName(1), "WG");
+  EXPECT_EQ(sheet.VirtualName(2), "Taupunkt");
+  EXPECT_EQ(sheet.LoggerCode(), "ABCDE");  // kept from the current station: no page shows it
+  EXPECT_EQ(Stored("Alpha")->StationNumber(), Station("Alpha").StationNumber());  // nothing saved
+  EXPECT_EQ(Writes(), 0);
+
+  e.New();
+  e.newName = "  Neu  ";
+  EXPECT_EQ(e.SheetStation().Name(), "Neu");
+}
+
 }  // namespace
 }  // namespace kelmos

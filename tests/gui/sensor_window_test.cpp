@@ -310,7 +310,7 @@ class SensorWindowTest : public QObject {
                             s.Find<QGroupBox>("Frame4")->title(), s.Find<QLabel>("Label26")->text(),
                             s.Find<QPushButton>("cmdErase")->text(), s.Find<QCheckBox>("chkWLMaster")->text()};
     QCOMPARE(shown, captions);
-    QVERIFY(!s.Find<QPushButton>("cmdPrint")->isEnabled());
+    QVERIFY(s.Find<QPushButton>("cmdPrint")->isEnabled());
     QVERIFY(!s.Find<QComboBox>("cbInterval")->isVisible());
     QCOMPARE(s.env.app.HelpContext, 1400);
   }

@@ -445,7 +445,7 @@ class StationWindowTest : public QObject {
       QVERIFY2(control != nullptr, c.control);
       QCOMPARE(control->accessibleName(), QString::fromUtf8(c.name));
     }
-    QVERIFY(!s.Find<QPushButton>("cmdPrint")->isEnabled());
+    QVERIFY(s.Find<QPushButton>("cmdPrint")->isEnabled());
     QCOMPARE(s.Find<QLineEdit>("txtPhone1")->maxLength(), 21);
     QCOMPARE(s.Find<QLineEdit>("txtModemReset")->maxLength(), 40);
     QCOMPARE(s.Find<QLineEdit>("txtHostName")->maxLength(), 56);

@@ -6,6 +6,7 @@
 
 #include "base/language.h"
 #include "model/record_bytes.h"
+#include "model/editor_captions.h"
 #include "model/sensor_editor.h"
 #include "model/vocabulary.h"
 #include "store/record_store.h"
@@ -390,6 +391,33 @@ TEST_F(SensorEditorTest, CopyNeedsAStoredSensorAndCutsTheProposedName) {
   e.Copy();
   ASSERT_TRUE(e.copyDialog);
   EXPECT_EQ(e.copyDialog->target, "Kopie " + std::string(26, 'x'));
+}
+
+
+TEST_F(SensorEditorTest, TheSheetShowsTheFormUnderTheNameOfTheListOrTheNameField) {
+  Put("Wind");
+  SensorEditor& e = Open();
+  Pick("Wind");
+  e.form.unit = "m/s";
+  e.form.signalMin = "4";
+  e.form.signalMax = "20";
+  e.form.valueMin = "0";
+  e.form.valueMax = "100";
+  const SensorRecord sheet = e.SheetSensor();
+  EXPECT_EQ(sheet.Name(), "Wind");
+  EXPECT_EQ(sheet.Unit(), "m/s");
+  EXPECT_FLOAT_EQ(sheet.ScaleA(), 6.25f);
+  EXPECT_FLOAT_EQ(sheet.ScaleB(), -25.0f);
+  EXPECT_EQ(Stored("Wind")->Unit(), "mm");  // nothing saved
+  e.New();
+  e.newName = " Neu ";
+  EXPECT_EQ(e.SheetSensor().Name(), "Neu");
+}
+
+TEST(SensorWindowTitle, MasterModeAddsItsSuffix) {
+  Language german{fs::temp_directory_path(), fs::path{}};
+  EXPECT_EQ(SensorWindowTitle(german, false), "Sensordefinition");
+  EXPECT_EQ(SensorWindowTitle(german, true), "Sensordefinition       *** Mastermode ***");
 }
 
 }  // namespace
