@@ -16,6 +16,7 @@
 #include "model/field_assignment.h"
 #include "model/modem_record.h"
 #include "model/sensor_cache.h"
+#include "model/sensor_editor.h"
 #include "model/sensor_record.h"
 #include "model/station_editor.h"
 #include "model/station_readback.h"
@@ -292,8 +293,11 @@ SetOutcome SetSensor(const DefinitionSetContext& c, const std::string& name, con
   }
   ApplyAll(all, sensor.bytes);
   if (auto refusal = CheckSensorLists(c.vocabulary, all, sensor)) return *refusal;
-  SensorRecord saved = sensor;
-  ApplyEditorSaveRules(saved);
+  // Stored as the editor stores it: the record shown in the form and read back by "Speichern".
+  const SensorLists lists = FillSensorLists(c.vocabulary);
+  SensorForm form;
+  Show_Data_MLSensor(sensor, c.vocabulary, lists, c.masterMode, form);
+  SensorRecord saved = EditorSensorRecord(name, form, c.vocabulary, lists);
   if (auto refusal = ChangedBySave(RecordKind::Sensor, all, sensor.bytes, saved.bytes)) return *refusal;
   TDS_Sensor(c.store, exists ? kOpUpdate : kOpInsert, saved.bytes, ToText(saved.Key()), status);
   if (status != kStoreOk) {

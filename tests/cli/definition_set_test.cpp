@@ -185,6 +185,9 @@ TEST_F(DefinitionSet, ARefusedAssignmentNamesItsFieldAndStoresNothing) {
       {"sensor", "ShortName=a\"b", "ShortName"},               // no double quote
       {"sensor", "Designation=" + std::string(33, 'd'), "Designation"},
       {"sensor", "SignalMax=zwanzig", "SignalMax"},
+      {"sensor", "SignalMin=0.0000004", "SignalMin"},          // mask ###0.000000 shows 0
+      {"sensor", "LimitMax=0.1234567", "LimitMax"},            // mask ####0.000000 rounds
+      {"sensor", "MmPerImpulse=0.2005", "MmPerImpulse"},       // mask ##0.000
       {"modem", "CommandPause=100", "CommandPause"},           // two digits
       {"modem", "DialPause=-1", "DialPause"},
       {"modem", "InitStrings[5]=ATZ", "InitStrings[5]"},       // entries 0..4
@@ -267,6 +270,29 @@ TEST_F(DefinitionSet, ASensorIsStoredAsTheEditorSavesIt) {
   const Bytes equal = Stored(RecordKind::Sensor, "Feuchte");
   EXPECT_EQ(Slice(equal, 117, 4), (Bytes{0x00, 0x00, 0x80, 0x3F}));
   EXPECT_EQ(Slice(equal, 121, 4), (Bytes{0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(DefinitionSet, AnImportedValueTheEditorCannotShowIsStoredAsItsSaveStoresIt) {
+  ExpectDone({"sensor", "set", "Alt", "Decimals=2", "Unit=mm"});
+  Bytes imported = Stored(RecordKind::Sensor, "Alt");
+  ASSERT_EQ(imported.size(), 160u);
+  imported[87] = 9;   // Decimals: the list offers 0..6
+  imported[99] = 3;   // SensorInterval
+  imported[96] = 7;   // ChannelBytes[1]
+  {
+    std::ofstream file("alt.sen", std::ios::binary);
+    file.write(reinterpret_cast<const char*>(imported.data()), static_cast<std::streamsize>(imported.size()));
+  }
+  ASSERT_EQ(Kelmos({"sensor", "import", "alt.sen", "--overwrite"}).exit, 0);
+  ASSERT_EQ(At(Stored(RecordKind::Sensor, "Alt"), 87), 9);
+
+  ExpectDone({"sensor", "set", "Alt", "Unit=hPa"});
+  const Bytes s = Stored(RecordKind::Sensor, "Alt");
+  ASSERT_EQ(s.size(), 160u);
+  EXPECT_EQ(At(s, 87), 0xFF);                          // no list entry chosen
+  EXPECT_EQ(At(s, 99), 0xFF);                          // SensorInterval
+  EXPECT_EQ(Slice(s, 95, 4), (Bytes{0, 0, 0, 0}));     // ChannelBytes
+  EXPECT_EQ(Slice(s, 80, 6), (Bytes{'h', 'P', 'a', ' ', ' ', ' '}));
 }
 
 TEST_F(DefinitionSet, TextsAreStoredInWindows1252) {

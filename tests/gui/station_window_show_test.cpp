@@ -19,6 +19,7 @@
 #include "e2e/child_process.h"
 #include "editors/station_window.h"
 #include "gui_test_env.h"
+#include "list_pick.h"
 #include "sim_support.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
@@ -28,6 +29,7 @@
 using namespace kelmos;
 using namespace kelmos::gui;
 using kelmos::guitest::Binary;
+using kelmos::guitest::Pick;
 
 namespace {
 
@@ -138,29 +140,6 @@ struct Session {
   e2e::RunResult imported;
   std::unique_ptr<StationEditorWindow> window;
 };
-
-// Picks the entry whose trimmed text is the given one as a user does: opens the list, moves
-// to the entry with the arrow keys and takes it with Return, so the list reports one pick
-// (arrow keys on the closed list would report every entry passed on the way).
-QString Pick(QComboBox* list, const QString& text) {
-  int position = -1;
-  for (int i = 0; i < list->count() && position < 0; ++i) {
-    if (list->itemText(i).trimmed() == text) position = i;
-  }
-  if (position < 0) return QStringLiteral("no entry \"%1\"").arg(text);
-  int picks = 0;
-  const QMetaObject::Connection counting =
-      QObject::connect(list, &QComboBox::activated, list, [&picks](int) { ++picks; });
-  list->showPopup();
-  QAbstractItemView* view = list->view();
-  QTest::keyClick(view, Qt::Key_Home);
-  for (int i = 0; i < position; ++i) QTest::keyClick(view, Qt::Key_Down);
-  QTest::keyClick(view, Qt::Key_Return);
-  QObject::disconnect(counting);
-  if (picks != 1 || list->currentIndex() != position || view->isVisible())
-    return QStringLiteral("picking \"%1\" gave %2 pick(s), entry %3").arg(text).arg(picks).arg(list->currentIndex());
-  return {};
-}
 
 QString Entries(const QComboBox* list) {
   QStringList texts;
