@@ -80,12 +80,6 @@ void AppendFixed(std::string& out, const Digits& d, char point) {
   out.append(digits + integerDigits, d.count - integerDigits);
 }
 
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  out += text;
-  out += '"';
-}
-
 }  // namespace
 
 std::string MeanStationLine(const StationRecord& station) {
@@ -129,9 +123,13 @@ void AppendMeanRecordLine(std::string& line, double time, const std::vector<doub
                           const std::vector<MeanColumn>& columns, const CsvSettings& csv) {
   const char separator = csv.FieldSeparator();
   const char point = csv.DecimalSeparator() == ',' ? ',' : '.';
-  AppendQuoted(line, FormatDateMask24(time, csv.DateMask()));
+  line += '"';
+  AppendDateMask24(line, time, csv.DateMask());
+  line += '"';
   line += separator;
-  AppendQuoted(line, FormatDateMask24(time, CsvSettings::TimeMask()));
+  line += '"';
+  AppendDateMask24(line, time, CsvSettings::TimeMask());
+  line += '"';
   for (std::size_t k = 0; k < columns.size(); ++k) {
     line += separator;
     AppendMeanValueText(line, k < values.size() ? values[k] : 0.0, columns[k].decimals, point);
