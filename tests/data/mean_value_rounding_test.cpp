@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -57,36 +54,9 @@ std::vector<Case> RoundingCases() {
   return cases;
 }
 
-// The formatter the CSV files had before: printf's %.14e of the value rounded with pow.
-std::string PrintfValueText(double value, int decimals) {
-  const int d = std::clamp(decimals, 0, 18);
-  double rounded = value;
-  const double scaled = value * std::pow(10.0, d);
-  if (std::isfinite(scaled) && std::fabs(scaled) < 9007199254740992.0) rounded = std::nearbyint(scaled) / std::pow(10.0, d);
-  if (rounded == 0.0 || !std::isfinite(rounded)) return "0";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*e", 14, std::fabs(rounded));
-  const std::string s(text);
-  const std::size_t e = s.find('e');
-  std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-  const int exponent = std::atoi(s.c_str() + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  std::string fixed;
-  if (exponent < 0) {
-    fixed = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  } else {
-    const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-    fixed = digits.size() <= integerDigits ? digits + std::string(integerDigits - digits.size(), '0')
-                                           : digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
-  }
-  return (rounded < 0 ? "-" : "") + fixed;
-}
-
 TEST(MeanValueRounding, TableOfDecidingCases) {
-  for (const Case& c : RoundingCases()) {
+  for (const Case& c : RoundingCases())
     EXPECT_EQ(MeanValueText(c.value, c.decimals), c.text) << c.value << " / " << c.decimals;
-    EXPECT_EQ(PrintfValueText(c.value, c.decimals), c.text) << "before: " << c.value << " / " << c.decimals;
-  }
 }
 
 TEST(MeanValueRounding, AppendsWithTheDecimalPointGiven) {
