@@ -1,8 +1,9 @@
 // Card reading: a card of 1-minute mean values with 15 columns (5 channels with minimum
 // and maximum), written by the simulator's card writer, converted by ML_Lese_CF into the
 // CSV file. Arg: months of records (12: a year, 525,600 records in 12 .KMH files).
-// Counters: records per second, and the process's peak resident memory (VmHWM) before and
-// after the conversion: the conversion streams, so the peak must not grow with the file.
+// Counters: records per second, the CSV file's size in bytes, and the process's peak
+// resident memory (VmHWM) before and after the conversion: the conversion streams, so the
+// peak must not grow with the file.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -78,6 +79,10 @@ class CardBench {
     fs::remove_all(dir_, ignored);
   }
   long records() const { return records_; }
+  double CsvBytes() const {
+    std::error_code ignored;
+    return static_cast<double>(fs::file_size(dir_ / "MEAN.CSV", ignored));
+  }
   CardReadResult Read() {
     CurrentDefinitions current;
     CardReaderView view;
@@ -111,6 +116,7 @@ void BM_CardRead(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(converted);
   state.counters["records_per_s"] =
       benchmark::Counter(static_cast<double>(converted) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["csv_bytes"] = bench.CsvBytes();
   state.counters["peak_rss_kB_before"] = before;
   state.counters["peak_rss_kB_after"] = after;
 }

@@ -10,7 +10,7 @@ build="${1:?usage: gui_start.sh BUILD_DIR [RUNS]}"
 runs="${2:-5}"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-"$build/bench/gui_start/kelmos-bench-fill" "$data" 2000 2048
+"$build/bench/kelmos-bench-fill" "$data" 2000 2048
 echo "data: $(du -sh "$data" | cut -f1) in $data (2000 stations, 2048 sensors)"
 for run in $(seq 1 "$runs"); do
   begin=$(date +%s%N)

@@ -64,8 +64,14 @@ class CardConverter::Output {
     const Bytes bytes = Utf8ToCp1252(utf8);
     Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
-  // A data line: digits, separators and quotes only.
-  void DataLine(std::string_view ascii) { Write(ascii); }
+  // A data line of a record: digits, separators and quotes only, formatted into one
+  // buffer kept for every line.
+  void RecordLine(double time, const std::vector<double>& values, const std::vector<MeanColumn>& columns,
+                  const CsvSettings& csv) {
+    line_.clear();
+    AppendMeanRecordLine(line_, time, values, columns, csv);
+    Write(line_);
+  }
   void Close() {
     out_.close();
     if (out_.fail()) throw std::ios_base::failure("cannot write the CSV file");
@@ -79,6 +85,7 @@ class CardConverter::Output {
   }
   std::unique_ptr<char[]> buffer_;
   std::ofstream out_;
+  std::string line_;
 };
 
 fs::path CardConverter::ChooseOutput(WorkstationFile which) {
@@ -145,7 +152,7 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
         ML_Store_Status(c_.rt, c_.workDir, decoded.status, decoded.time, number, statusCounter_, rainFlag);
       if ((decoded.status & 1U) != 0) values.assign(values.size(), static_cast<double>(kPowerOnMarker));
       c_.view.MessageField(BeforeRecordText(decoded.time));
-      out.DataLine(MeanRecordLine(decoded.time, values, columns, c_.csv));
+      out.RecordLine(decoded.time, values, columns, c_.csv);
       ++result_.meanRecords;
     }
     if (!AfterRecord()) return;
@@ -173,7 +180,7 @@ void CardConverter::EventFile(const fs::path& file, Output& out) {
     lastTime_ = event.Time();
     amount[0] = static_cast<double>(event.Amount());
     c_.view.MessageField(BeforeRecordText(lastTime_));
-    out.DataLine(MeanRecordLine(lastTime_, amount, columns, c_.csv));
+    out.RecordLine(lastTime_, amount, columns, c_.csv);
     ++result_.eventRecords;
     if (!AfterRecord()) return;
   }

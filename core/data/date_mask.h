@@ -12,5 +12,7 @@ std::string FormatDateMask(double date, std::string_view mask);
 // The same, but exact midnight is written as 24:00:00 of the day that ends there, so a
 // mean value that closes a day carries that day's date.
 std::string FormatDateMask24(double date, std::string_view mask);
+// The same appended to `out`.
+void AppendDateMask24(std::string& out, double date, std::string_view mask);
 
 }  // namespace kelmos

@@ -1,6 +1,8 @@
 #include "data/mean_csv.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,22 +25,59 @@ constexpr int kSignificantDigits = 15;
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The digits of |value| with 15 significant digits, trailing zeros removed, and the
-// decimal exponent of the first digit.
-void SignificantDigits(double magnitude, std::string& digits, int& exponent) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*e", kSignificantDigits - 1, magnitude);
-  const std::string s(text);
-  const std::size_t e = s.find('e');
-  digits = s.substr(0, 1) + s.substr(2, e - 2);
-  exponent = std::atoi(s.c_str() + e + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+// decimal exponent of the first digit. The shortest text that reads back as the value is
+// the rounded one whenever it has 15 digits or fewer (a double's spacing is finer than
+// half a unit of the 15th digit); otherwise the value is rounded to 15 digits.
+struct Digits {
+  std::array<char, 24> text{};
+  std::size_t count = 0;
+  int exponent = 0;
+};
+
+bool ScientificDigits(const char* begin, const char* end, Digits& d) {
+  d.count = 0;
+  const char* p = begin;
+  for (; p != end && *p != 'e'; ++p)
+    if (*p != '.') {
+      if (d.count == d.text.size()) return false;
+      d.text[d.count++] = *p;
+    }
+  if (p == end) return false;
+  ++p;
+  if (p != end && *p == '+') ++p;
+  std::from_chars(p, end, d.exponent);
+  return true;
 }
 
-std::string FixedText(const std::string& digits, int exponent) {
-  if (exponent < 0) return "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
-  if (digits.size() <= integerDigits) return digits + std::string(integerDigits - digits.size(), '0');
-  return digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+Digits SignificantDigits(double magnitude) {
+  Digits d;
+  char text[48];
+  std::to_chars_result r = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+  if (!ScientificDigits(text, r.ptr, d) || d.count > static_cast<std::size_t>(kSignificantDigits)) {
+    r = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kSignificantDigits - 1);
+    ScientificDigits(text, r.ptr, d);
+  }
+  while (d.count > 1 && d.text[d.count - 1] == '0') --d.count;
+  return d;
+}
+
+void AppendFixed(std::string& out, const Digits& d, char point) {
+  const char* digits = d.text.data();
+  if (d.exponent < 0) {
+    out += point;
+    out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+    out.append(digits, d.count);
+    return;
+  }
+  const auto integerDigits = static_cast<std::size_t>(d.exponent) + 1;
+  if (d.count <= integerDigits) {
+    out.append(digits, d.count);
+    out.append(integerDigits - d.count, '0');
+    return;
+  }
+  out.append(digits, integerDigits);
+  out += point;
+  out.append(digits + integerDigits, d.count - integerDigits);
 }
 
 }  // namespace
@@ -64,25 +103,43 @@ std::string MeanHeaderLine(std::string_view dateHeader, std::string_view timeHea
   return line;
 }
 
-std::string MeanValueText(double value, int decimals) {
+void AppendMeanValueText(std::string& out, double value, int decimals, char point) {
   const double rounded = RoundHalfEven(value, std::clamp(decimals, 0, kMaxRoundingDecimals), kLargestScaled);
-  if (rounded == 0.0 || !std::isfinite(rounded)) return "0";
-  std::string digits;
-  int exponent = 0;
-  SignificantDigits(std::fabs(rounded), digits, exponent);
-  return (rounded < 0 ? "-" : "") + FixedText(digits, exponent);
+  if (rounded == 0.0 || !std::isfinite(rounded)) {
+    out += '0';
+    return;
+  }
+  if (rounded < 0) out += '-';
+  AppendFixed(out, SignificantDigits(std::fabs(rounded)), point);
+}
+
+std::string MeanValueText(double value, int decimals) {
+  std::string text;
+  AppendMeanValueText(text, value, decimals, '.');
+  return text;
+}
+
+void AppendMeanRecordLine(std::string& line, double time, const std::vector<double>& values,
+                          const std::vector<MeanColumn>& columns, const CsvSettings& csv) {
+  const char separator = csv.FieldSeparator();
+  const char point = csv.DecimalSeparator() == ',' ? ',' : '.';
+  line += '"';
+  AppendDateMask24(line, time, csv.DateMask());
+  line += '"';
+  line += separator;
+  line += '"';
+  AppendDateMask24(line, time, CsvSettings::TimeMask());
+  line += '"';
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    line += separator;
+    AppendMeanValueText(line, k < values.size() ? values[k] : 0.0, columns[k].decimals, point);
+  }
 }
 
 std::string MeanRecordLine(double time, const std::vector<double>& values, const std::vector<MeanColumn>& columns,
                            const CsvSettings& csv) {
-  const char separator = csv.FieldSeparator();
-  std::string line = Quoted(FormatDateMask24(time, csv.DateMask())) + separator +
-                     Quoted(FormatDateMask24(time, CsvSettings::TimeMask()));
-  for (std::size_t k = 0; k < columns.size(); ++k) {
-    std::string text = MeanValueText(k < values.size() ? values[k] : 0.0, columns[k].decimals);
-    if (csv.DecimalSeparator() == ',') std::replace(text.begin(), text.end(), '.', ',');
-    line += separator + text;
-  }
+  std::string line;
+  AppendMeanRecordLine(line, time, values, columns, csv);
   return line;
 }
 

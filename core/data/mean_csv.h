@@ -28,10 +28,15 @@ std::string MeanHeaderLine(std::string_view dateHeader, std::string_view timeHea
 // to 15 significant digits: no trailing zeros or point, no "0" before the point (.5,
 // -.25), 0 as "0".
 std::string MeanValueText(double value, int decimals);
+// The same appended to `out`, with `point` for the decimal point.
+void AppendMeanValueText(std::string& out, double value, int decimals, char point);
 
 // One record: quoted date and time (midnight as 24:00:00 of the day before), then every
 // column's value; with a decimal comma every "." of a value becomes ",".
 std::string MeanRecordLine(double time, const std::vector<double>& values, const std::vector<MeanColumn>& columns,
                            const CsvSettings& csv);
+// The same appended to `line` (a buffer the caller keeps for every line).
+void AppendMeanRecordLine(std::string& line, double time, const std::vector<double>& values,
+                          const std::vector<MeanColumn>& columns, const CsvSettings& csv);
 
 }  // namespace kelmos
