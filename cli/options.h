@@ -44,6 +44,7 @@ enum class CommandGroup {
   Rain,            // rain
   Card,            // card read
   MasterPassword,  // master-password set
+  Collect,         // collect
 };
 
 struct CliOptions {
@@ -84,6 +85,10 @@ struct CliOptions {
   std::optional<std::string> meanOut;
   std::optional<std::string> rainOut;
   std::optional<bool> eraseCard;
+  // collect STATION... --all --since-last --out-dir DIR --json
+  bool collectAll = false;
+  std::optional<std::string> outDir;
+  bool json = false;
 
   std::vector<std::string> words;  // the command words and the operands
 };
