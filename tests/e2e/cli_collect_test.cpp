@@ -45,7 +45,8 @@ class CollectAgainstSimulators : public ::testing::Test {
 
   // (Re)starts the logger's simulator with mean values stored from..to and stores its
   // station for the new port.
-  void Start(const Logger& logger, const std::string& from, const std::string& to) {
+  void Start(const Logger& logger, const std::string& from, const std::string& to,
+             const std::string& secondColumn = "Temp") {
     sim::LoggerState state = sim::FactoryState(sim::StationIdentity{logger.number, logger.name, kConfigTime});
     state.address = static_cast<std::uint8_t>(logger.number);
     state.config.station[296] = 10;
@@ -69,7 +70,7 @@ class CollectAgainstSimulators : public ::testing::Test {
     station.SetSensorName(0, "RAIN");
     station.SetLcdName(0, "Regen");
     station.SetSensorName(1, "TEMP");
-    station.SetLcdName(1, "Temp");
+    station.SetLcdName(1, secondColumn);
     WriteRecords(dir_.path() / "b.STA", std::vector<StationRecord>{station});
     const RunResult imported = Kelmos({"station", "import", "--overwrite", (dir_.path() / "b.STA").string()});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
@@ -168,6 +169,31 @@ TEST_F(CollectAgainstSimulators, KilledAtRandomMomentsNeitherLosesNorDoublesARec
   const std::string march = ReadText(dir_.path() / "out" / "Brocken" / "2031-03.csv");
   const std::size_t headerEnd = whole.find("\r\n", whole.find("\r\n") + 2) + 2;
   EXPECT_EQ(WithoutSecondHeader(Collected("Brocken", {"2031-03", "2031-04"}), headerEnd, march.size()), whole);
+}
+
+// Values c + m/100 - 5 for column c of the record stamped at minute m of its day.
+TEST_F(CollectAgainstSimulators, AChangedColumnHeaderStartsTheMonthsSecondFile) {
+  const Logger logger{"Brocken", 7, {}};
+  const std::vector<std::string> collect{"collect", "Brocken", "--out-dir", (dir_.path() / "out").string()};
+  ASSERT_NO_FATAL_FAILURE(Start(logger, "2031-03-10 08:00", "2031-03-10 08:20"));
+  ASSERT_EQ(Kelmos(collect).exitCode, 0);
+  ASSERT_NO_FATAL_FAILURE(Start(logger, "2031-03-10 08:00", "2031-03-10 08:40", "Luft"));
+  const RunResult second = Kelmos(collect);
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_TRUE(second.out.starts_with("Brocken\tok\t2 records\t0 events\t")) << second.out;
+
+  const fs::path folder = dir_.path() / "out" / "Brocken";
+  EXPECT_EQ(ReadText(folder / "2031-03.csv"),
+            "Brocken    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Regen\",\"Regen Min.\",\"Regen Max.\",\"Temp\",\"Temp Min.\",\"Temp Max.\"\r\n"
+            "\"10.03.2031\",\"08:10:00\",-.2,.8,1.8,2.8,3.8,4.8\r\n"
+            "\"10.03.2031\",\"08:20:00\",-.1,.9,1.9,2.9,3.9,4.9\r\n"
+            "\"10.03.2031\",\"08:30:00\",0,1,2,3,4,5\r\n");
+  EXPECT_EQ(ReadText(folder / "2031-03-2.csv"),
+            "Brocken    0007\r\n"
+            "\"Datum\",\"Zeit\",\"Regen\",\"Regen Min.\",\"Regen Max.\",\"Luft\",\"Luft Min.\",\"Luft Max.\"\r\n"
+            "\"10.03.2031\",\"08:40:00\",.1,1.1,2.1,3.1,4.1,5.1\r\n"
+            "\"10.03.2031\",\"08:50:00\",.2,1.2,2.2,3.2,4.2,5.2\r\n");
 }
 
 }  // namespace
