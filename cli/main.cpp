@@ -18,6 +18,7 @@
 #include "base/language.h"
 #include "store/server_settings.h"
 #include "clock_cmd.h"
+#include "collect_cmd.h"
 #include "config_cmd.h"
 #include "data_cmd.h"
 #include "maintenance_cmd.h"
@@ -77,6 +78,7 @@ int RunInGroup(CliRuntime& runtime, const CliOptions& options) {
   switch (options.group) {
     case CommandGroup::Card: return RunCardRead(runtime, options);
     case CommandGroup::Rain: return RunRain(runtime, options);
+    case CommandGroup::Collect: return RunCollect(runtime, options);
     case CommandGroup::Maintenance: return RunMaintenanceCommandLine(runtime, options);
     case CommandGroup::Clock: return RunLoggerCommand(runtime, options, FindClockCommand(options.words).value());
     case CommandGroup::Data: return RunDataCommand(runtime, options);

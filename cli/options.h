@@ -45,6 +45,7 @@ enum class CommandGroup {
   Card,            // card read
   MasterPassword,  // master-password set
   Print,           // print station|sensor
+  Collect,         // collect
 };
 
 struct CliOptions {
@@ -85,6 +86,10 @@ struct CliOptions {
   std::optional<std::string> meanOut;
   std::optional<std::string> rainOut;
   std::optional<bool> eraseCard;
+  // collect STATION... --all --since-last --out-dir DIR --json
+  bool collectAll = false;
+  std::optional<std::string> outDir;
+  bool json = false;
 
   std::vector<std::string> words;  // the command words and the operands
 };

@@ -1,0 +1,159 @@
+#include "collect_cmd.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/bytes.h"
+#include "base/cp1252.h"
+#include "base/ole_date.h"
+#include "data/collect_files.h"
+#include "data/collect_mean.h"
+#include "data/mean_download.h"
+#include "definitions.h"
+#include "exit_codes.h"
+#include "model/station_link.h"
+#include "recording_front_end.h"
+#include "session.h"
+#include "station_link.h"
+#include "store/definition_lists.h"
+
+namespace kelmos::cli {
+
+namespace {
+namespace fs = std::filesystem;
+
+// What one station's collection gave.
+struct StationSummary {
+  std::string name;
+  bool ok = false;
+  long records = 0;
+  long events = 0;
+  long long seconds = 0;
+  std::string reason;
+};
+
+std::string ReasonOf(GetStationOutcome outcome, const CollectMeanResult& result) {
+  switch (outcome) {
+    case GetStationOutcome::PortFailed: return "link failed";
+    case GetStationOutcome::Cancelled: return "cancelled";
+    case GetStationOutcome::LoggerFailed: return "logger check failed";
+    case GetStationOutcome::NoAnswer: return "no answer";
+    case GetStationOutcome::OtherStation: return "identity mismatch";
+    case GetStationOutcome::Ran: break;
+  }
+  if (result.fileFault) return "file fault";
+  if (result.cancelled) return "cancelled";
+  if (result.error == 0) return "no answer";
+  if (result.error != kMeanAllRead) return "card code " + std::to_string(result.error);
+  return {};
+}
+
+std::vector<std::string> StationsToCollect(CliSession& session, const CliOptions& options) {
+  std::vector<std::string> names(options.words.begin() + 1, options.words.end());
+  if (options.collectAll) {
+    std::vector<std::string> stored;
+    int count = 0;
+    LoadStatArray(session.store(), stored, count);
+    for (int k = 0; k < count && k < static_cast<int>(stored.size()); ++k)
+      names.push_back(Cp1252ToUtf8(stored[static_cast<std::size_t>(k)]));
+  }
+  return names;
+}
+
+StationSummary CollectStation(CliSession& session, const std::string& name, const fs::path& outDir) {
+  StationSummary summary;
+  summary.name = name;
+  const double began = session.rt().clock.Now();
+  AppState& app = session.app();
+  const auto record = FindDefinition(session.store(), RecordKind::Station, name);
+  if (!record) {
+    summary.reason = "not stored";
+    return summary;
+  }
+  StationRecord station;
+  std::copy(record->begin(), record->end(), station.bytes.begin());
+  const std::string folder = CollectFolderName(name);
+  CollectMeanContext context{session.rt(), app.language, session.store(), station, app.csv,
+                             outDir / folder, CollectStateFile(fs::current_path(), folder), fs::current_path()};
+  CollectMeanResult result;
+  const GetStationOutcome outcome = Do_Get_Station(session.rt(), app.language, station, app.current.modem,
+                                                   [&](StationLink& link) { result = CollectMeanValues(context, link.cs()); });
+  summary.records = result.records;
+  summary.reason = ReasonOf(outcome, result);
+  summary.ok = summary.reason.empty();
+  summary.seconds = SecondsBetween(began, session.rt().clock.Now());
+  return summary;
+}
+
+std::string JsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void PrintSummaries(const std::vector<StationSummary>& summaries, bool json) {
+  if (json) {
+    std::string text = "{\"stations\":[";
+    for (std::size_t k = 0; k < summaries.size(); ++k) {
+      const StationSummary& s = summaries[k];
+      text += (k ? "," : "") + std::string("{\"name\":") + JsonText(s.name) + ",\"result\":\"" +
+              (s.ok ? "ok" : "failed") + "\",\"records\":" + std::to_string(s.records) +
+              ",\"events\":" + std::to_string(s.events) + ",\"seconds\":" + std::to_string(s.seconds) +
+              ",\"reason\":" + (s.ok ? "null" : JsonText(s.reason)) + "}";
+    }
+    std::printf("%s]}\n", text.c_str());
+  } else {
+    for (const StationSummary& s : summaries) {
+      std::printf("%s\t%s\t%ld records\t%ld events\t%lld s%s\n", s.name.c_str(), s.ok ? "ok" : "failed", s.records,
+                  s.events, s.seconds, s.ok ? "" : ("\t" + s.reason).c_str());
+    }
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunCollect(CliRuntime& runtime, const CliOptions& options) {
+  if (options.words.size() < 2 && !options.collectAll)
+    throw UsageError("collect: name the stations or give --all");
+  RefuseLinkOptions(options, "collect");
+  CliSession session(runtime, options);
+  if (!session.Open()) return NoLinkExit(session, options);
+  const CollectLock lock(fs::current_path());
+  if (!lock.Held()) {
+    WriteMessage("kelmos: another collection runs in this data directory");
+    return kExitRefused;
+  }
+  const fs::path outDir = options.outDir ? fs::path(*options.outDir) : fs::current_path() / "collected";
+  const std::vector<std::string> names = StationsToCollect(session, options);
+  std::vector<StationSummary> summaries;
+  for (const std::string& name : names) summaries.push_back(CollectStation(session, name, outDir));
+  // A station that failed gets one more try after the others.
+  for (StationSummary& summary : summaries) {
+    if (!summary.ok && summary.reason != "not stored" && !CancelSignalled()) {
+      StationSummary again = CollectStation(session, summary.name, outDir);
+      again.records += summary.records;
+      summary = again;
+    }
+  }
+  PrintSummaries(summaries, options.json);
+  if (CancelSignalled()) return kExitCancelled;
+  for (const StationSummary& summary : summaries)
+    if (!summary.ok) return kExitRefused;
+  return kExitDone;
+}
+
+}  // namespace kelmos::cli

@@ -1,0 +1,58 @@
+#pragma once
+// The files of an unattended collection: a station's folder, the month file of a mean-value
+// line, and the state that says how far a station was collected. The state names the
+// length of every file it knows, so a run after a crash first cuts each file back to what
+// was on disk when the state was last written, and neither loses nor doubles a line.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelmos {
+
+// The station's folder: its trimmed name with '/', control characters and a leading dot
+// replaced by '_'; "_" for an empty name.
+std::string CollectFolderName(std::string_view stationName);
+
+// "YYYY-MM" of the date a mean-value line shows for time: midnight is 24:00 of the day
+// it closes, so it belongs to the month of the day before.
+std::string MeanLineMonth(double time);
+
+// How far one station was collected.
+struct CollectState {
+  std::string dir;                                  // the station folder the lengths belong to
+  std::optional<double> lastRecord;                 // time of the last record written
+  std::map<std::string, std::uintmax_t> files;      // file (relative to the station folder) -> length
+};
+
+// The state file of a station folder, kept in the data directory.
+std::filesystem::path CollectStateFile(const std::filesystem::path& dataDir, const std::string& folder);
+
+// The stored state; an empty one when the file does not exist. Nothing when it cannot be read.
+std::optional<CollectState> ReadCollectState(const std::filesystem::path& file);
+// Written to a temporary file, synced and renamed over the old one.
+bool WriteCollectState(const std::filesystem::path& file, const CollectState& state);
+
+// Only one collection runs in a data directory at a time: held while the object lives.
+class CollectLock {
+ public:
+  explicit CollectLock(const std::filesystem::path& dataDir);
+  ~CollectLock();
+  CollectLock(const CollectLock&) = delete;
+  CollectLock& operator=(const CollectLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Whether a file name is one of a collection's: "YYYY-MM.csv" or "YYYY-MM-N.csv".
+bool IsCollectedFileName(const std::string& name);
+
+// Cuts every file of the state back to its recorded length and removes the collection's files of
+// the folder that the state does not know (written after its last save).
+void RestoreCollectFiles(const std::filesystem::path& stationDir, const CollectState& state);
+
+}  // namespace kelmos
