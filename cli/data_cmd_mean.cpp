@@ -34,10 +34,9 @@ double PeriodDate(const std::string& option, const std::string& text, bool withT
 // The end of the download: its final message on standard error, the result line on
 // standard output. A request that failed without the logger's code leaves no final
 // message in the window; here it says that the logger did not answer.
-void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end, const std::filesystem::path& file) {
+void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end) {
   if (ui.result().empty()) return;
   if (end == DownloadEnd::NoAnswer) WriteMessage(kNoAnswerText);
-  else if (end == DownloadEnd::FileFault) WriteMessage("kelmos: the file " + file.string() + " could not be written");
   else if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
   std::printf("%s\n", TrimBlanks(ui.result()).c_str());
   std::fflush(stdout);
@@ -66,7 +65,7 @@ int RunMean(CliRuntime& runtime, const CliOptions& options) {
   const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr, &result);
   ui.EndProgress();
   const DownloadEnd ending = MeanDownloadEnd(outcome, result);
-  ReportEnd(ui, ending, context.csvFile);
+  ReportEnd(ui, ending);
   return CancelSignalled() ? kExitCancelled : ExitOfDownload(ending);
 }
 

@@ -92,7 +92,7 @@ int Import(CliSession& session, const CliOptions& options, RecordKind kind, cons
   const ImportResult result = ImportDefinitions(session.store(), session.app().language, TransferKindOf(kind),
                                                 file, options.overwrite);
   if (result.error != ImportError::None) {
-    WriteMessage(ImportErrorText(result, TransferKindOf(kind)));
+    WriteMessage(ImportErrorText(session.app().language, result, TransferKindOf(kind), file));
     return kExitRefused;
   }
   bool allStored = true;
@@ -101,6 +101,7 @@ int Import(CliSession& session, const CliOptions& options, RecordKind kind, cons
     if (outcome.status != kStoreOk) allStored = false;
   }
   std::fflush(stdout);
+  if (result.cancelled) return kExitCancelled;
   if (allStored) return kExitDone;
   WriteMessage("kelmos: the store refused some of the records");
   return kExitRefused;

@@ -133,6 +133,15 @@ TEST_F(DataAgainstSimulator, MeanWritesTheRecordsOfThePeriodAndTheirStatusWords)
   EXPECT_EQ(CrLfLines(ReadText(File("out.csv"))).size(), 2u + 2u);
 }
 
+// A CSV file that cannot be written ends the download as a failure, with the file named.
+TEST_F(DataAgainstSimulator, MeanIntoAFileThatCannotBeWrittenFails) {
+  Start(LoggerState(kConfigTime, ""));
+  const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-02", "-o", "/dev/full"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Die Datei konnte nicht geschrieben werden: /dev/full"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << r.err;
+}
+
 TEST_F(DataAgainstSimulator, MeanFollowsTheCsvSettingsAndViewShowsTheFile) {
   Start(LoggerState(kConfigTime, ""));
   ASSERT_EQ(Kelmos({"csv-format", "--decimal", "comma", "--date", "mdy"}).exitCode, 0);

@@ -137,7 +137,7 @@ TEST_F(ImportExport, ImportOfWholeRecordsOnly) {
     EXPECT_EQ(r.error, ImportError::WrongLength);
     EXPECT_EQ(r.fileLength, bad.size());
     EXPECT_TRUE(r.records.empty());
-    EXPECT_FALSE(ImportErrorText(r, DefinitionKind::Sensor).empty());
+    EXPECT_FALSE(ImportErrorText(language, r, DefinitionKind::Sensor, "BAD.SEN").empty());
   }
   EXPECT_TRUE(Stored(DefinitionKind::Sensor, "T1").empty());
   EXPECT_EQ(Import(DefinitionKind::Sensor, dir / "MISSING.SEN").error, ImportError::Unreadable);
