@@ -54,7 +54,8 @@ int Show(CliSession& session, RecordKind kind, const std::string& name) {
 }
 
 // The editors' protection: a write-protected station and, outside master mode, a
-// factory sensor definition are not deleted.
+// factory sensor definition are not deleted; nor is the workstation's current station,
+// which later commands would no longer find.
 std::optional<std::string> DeleteRefusal(CliSession& session, RecordKind kind, const Bytes& record) {
   const Language& language = session.app().language;
   if (kind == RecordKind::Station) {
@@ -62,6 +63,11 @@ std::optional<std::string> DeleteRefusal(CliSession& session, RecordKind kind, c
     if (station && station->WriteProtected() == 1)
       return language.Message("SCSTATION", "msgText_47",
                               "Die Station ist schreibgeschützt! Sie kann nicht gelöscht werden!");
+    const std::string current = TrimBlanks(session.app().workstation.record.CurrentStationName());
+    if (station && !current.empty() && TrimBlanks(station->Name()) == current)
+      return language.LangText("SCSTATION", "msgIsCurrent",
+                               "Die aktuelle Station des Arbeitsplatzes kann nicht gelöscht werden:") +
+             " " + Cp1252ToUtf8(current);
   }
   if (kind == RecordKind::Sensor) {
     const auto sensor = RecordFromBytes<SensorRecord>(record);

@@ -370,6 +370,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLSTATION", "msgText_48", M},
 
     {"SCSTATION", "msgText_47", M},
+    {"SCSTATION", "msgIsCurrent", M},
 
     {"MLSTATIONCOPY", "Title", C},
     {"MLSTATIONCOPY", "Label1", C},

@@ -215,9 +215,14 @@ TEST_P(Definitions, UsedStationLinksClockGetToTheSimulatorByItsTcpSettings) {
   // The export gives the hand-built record back, byte for byte.
   ASSERT_EQ(Kelmos({"station", "export", File("out.STA").string()}).exitCode, 0);
   EXPECT_EQ(ReadFile(File("out.STA")), station);
-  // The workstation's station may be deleted.
-  EXPECT_EQ(Kelmos({"station", "delete", "Zugspitze"}).exitCode, 0);
-  EXPECT_EQ(Kelmos({"station", "list"}).out, "");
+  // The workstation's current station is not deleted: later commands would not find it.
+  const RunResult current = Kelmos({"station", "delete", "Zugspitze"});
+  EXPECT_EQ(current.exitCode, 1);
+  EXPECT_NE(current.err.find("Die aktuelle Station des Arbeitsplatzes kann nicht gelöscht werden: Zugspitze"),
+            std::string::npos)
+      << current.err;
+  EXPECT_EQ(Kelmos({"station", "list"}).out, "Zugspitze\n");
+  EXPECT_EQ(Kelmos({"clock", "get"}).exitCode, 0);
 }
 
 TEST_P(Definitions, DemoStationIsAddedOnceAndNeverReplacesTheUsersChoice) {
