@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -323,6 +324,18 @@ TEST_P(Definitions, InterruptedImportStoresWhatItReports) {
   EXPECT_FALSE(reported.empty());
   EXPECT_LT(reported.size(), 30000u * 8u) << "the import was not interrupted";
   EXPECT_EQ(Kelmos({"sensor", "list"}).out, reported);
+}
+
+// A name that begins with a character below the blank is listed and exported like any other.
+TEST_P(Definitions, NamesBelowTheBlankAreListedAndExported) {
+  const std::string low = SensorBytes("\x01Low", "m", 0), high = SensorBytes("High", "m", 0);
+  WriteFile(File("s.SEN"), high + low);
+  ASSERT_EQ(Kelmos({"sensor", "import", File("s.SEN").string()}).exitCode, 0);
+  const std::string list = Kelmos({"sensor", "list"}).out;
+  EXPECT_TRUE(list.ends_with("Low\nHigh\n")) << list;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+  ASSERT_EQ(Kelmos({"sensor", "export", File("all.SEN").string()}).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("all.SEN")), low + high);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Definitions, ::testing::Values("hd", "lan"), ModeName);
