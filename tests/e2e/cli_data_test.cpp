@@ -136,10 +136,15 @@ TEST_F(DataAgainstSimulator, MeanWritesTheRecordsOfThePeriodAndTheirStatusWords)
 // A CSV file that cannot be written ends the download as a failure, with the file named.
 TEST_F(DataAgainstSimulator, MeanIntoAFileThatCannotBeWrittenFails) {
   Start(LoggerState(kConfigTime, ""));
-  const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-02", "-o", "/dev/full"});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("Die Datei konnte nicht geschrieben werden: /dev/full"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << r.err;
+  std::filesystem::create_directory(File("folder"));
+  for (const std::string& target : {std::string("/dev/full"), File("folder").string()}) {
+    SCOPED_TRACE(target);
+    const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-02", "-o", target});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Die Datei konnte nicht geschrieben werden: " + target), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(File("folder")));
 }
 
 TEST_F(DataAgainstSimulator, MeanFollowsTheCsvSettingsAndViewShowsTheFile) {
