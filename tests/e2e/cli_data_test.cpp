@@ -221,7 +221,9 @@ TEST_F(DataAgainstSimulator, WrongPeriodsAreRefusedBeforeTheLoggerIsCalled) {
   const Case cases[] = {
       {{"--from", "2031-03-02", "--to", "2031-03-01"}, "--from lies after the end of the --to day"},
       {{"--from", "2031-03-01 10:30:00", "--to", "2031-03-01"}, "--from: expected"},
-      {{"--from", "2031-02-30", "--to", "2031-03-01"}, "--from: expected"},
+      {{"--from", "2031-02-30", "--to", "2031-03-01"}, "--from: '2031-02-30' is out of range"},
+      {{"--from", "2031-03-01 25:00", "--to", "2031-03-01"}, "--from: '2031-03-01 25:00' is out of range"},
+      {{"--from", "2031-03-01", "--to", "2031-13-01"}, "--to: '2031-13-01' is out of range"},
       {{"--from", "2031-03-01", "--to", "2031-03-01 10:00"}, "--to: expected YYYY-MM-DD"},
       // 10-minute records from 2030-01-01 21:39 to 2031-04-01 23:59: 655,340 minutes, an
       // estimate of 65535 records, one more than a spreadsheet takes.
