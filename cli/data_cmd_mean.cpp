@@ -1,5 +1,6 @@
 // kelmos mean --from 'YYYY-MM-DD[ HH:MM]' --to YYYY-MM-DD [-o FILE]: the mean-value
 // download of MLMITTELWERT into the CSV file.
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,11 +22,21 @@ namespace kelmos::cli {
 
 namespace {
 
+// Whether text is written as "YYYY-MM-DD" or "YYYY-MM-DD HH:MM", whatever the numbers.
+bool HasDateForm(const std::string& text, bool withTime) {
+  const std::string form = text.size() == 16 && withTime ? "0000-00-00 00:00" : "0000-00-00";
+  if (text.size() != form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (form[i] == '0' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i]) return false;
+  return true;
+}
+
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (withTime) as an OLE date.
 double PeriodDate(const std::string& option, const std::string& text, bool withTime) {
   std::optional<double> date;
   if (text.size() == 10) date = ParseDateTime(text + " 00:00:00");
   if (withTime && text.size() == 16) date = ParseDateTime(text + ":00");
+  if (!date && HasDateForm(text, withTime)) throw UsageError(option + ": '" + text + "' is out of range");
   if (!date)
     throw UsageError(option + ": expected " + (withTime ? "'YYYY-MM-DD[ HH:MM]'" : "YYYY-MM-DD") + ", got '" + text + "'");
   return *date;
@@ -34,10 +45,9 @@ double PeriodDate(const std::string& option, const std::string& text, bool withT
 // The end of the download: its final message on standard error, the result line on
 // standard output. A request that failed without the logger's code leaves no final
 // message in the window; here it says that the logger did not answer.
-void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end, const std::filesystem::path& file) {
+void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end) {
   if (ui.result().empty()) return;
   if (end == DownloadEnd::NoAnswer) WriteMessage(kNoAnswerText);
-  else if (end == DownloadEnd::FileFault) WriteMessage("kelmos: the file " + file.string() + " could not be written");
   else if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
   std::printf("%s\n", TrimBlanks(ui.result()).c_str());
   std::fflush(stdout);
@@ -66,7 +76,7 @@ int RunMean(CliRuntime& runtime, const CliOptions& options) {
   const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr, &result);
   ui.EndProgress();
   const DownloadEnd ending = MeanDownloadEnd(outcome, result);
-  ReportEnd(ui, ending, context.csvFile);
+  ReportEnd(ui, ending);
   return CancelSignalled() ? kExitCancelled : ExitOfDownload(ending);
 }
 

@@ -54,7 +54,8 @@ int Show(CliSession& session, RecordKind kind, const std::string& name) {
 }
 
 // The editors' protection: a write-protected station and, outside master mode, a
-// factory sensor definition are not deleted.
+// factory sensor definition are not deleted; nor is the workstation's current station,
+// which later commands would no longer find.
 std::optional<std::string> DeleteRefusal(CliSession& session, RecordKind kind, const Bytes& record) {
   const Language& language = session.app().language;
   if (kind == RecordKind::Station) {
@@ -62,6 +63,11 @@ std::optional<std::string> DeleteRefusal(CliSession& session, RecordKind kind, c
     if (station && station->WriteProtected() == 1)
       return language.Message("SCSTATION", "msgText_47",
                               "Die Station ist schreibgeschützt! Sie kann nicht gelöscht werden!");
+    const std::string current = TrimBlanks(session.app().workstation.record.CurrentStationName());
+    if (station && !current.empty() && TrimBlanks(station->Name()) == current)
+      return language.LangText("SCSTATION", "msgIsCurrent",
+                               "Die aktuelle Station des Arbeitsplatzes kann nicht gelöscht werden:") +
+             " " + Cp1252ToUtf8(current);
   }
   if (kind == RecordKind::Sensor) {
     const auto sensor = RecordFromBytes<SensorRecord>(record);
@@ -92,7 +98,7 @@ int Import(CliSession& session, const CliOptions& options, RecordKind kind, cons
   const ImportResult result = ImportDefinitions(session.store(), session.app().language, TransferKindOf(kind),
                                                 file, options.overwrite);
   if (result.error != ImportError::None) {
-    WriteMessage(ImportErrorText(result, TransferKindOf(kind)));
+    WriteMessage(ImportErrorText(session.app().language, result, TransferKindOf(kind), file));
     return kExitRefused;
   }
   bool allStored = true;
@@ -101,6 +107,7 @@ int Import(CliSession& session, const CliOptions& options, RecordKind kind, cons
     if (outcome.status != kStoreOk) allStored = false;
   }
   std::fflush(stdout);
+  if (result.cancelled) return kExitCancelled;
   if (allStored) return kExitDone;
   WriteMessage("kelmos: the store refused some of the records");
   return kExitRefused;

@@ -51,6 +51,8 @@ bool CliSession::Open() {
   app_.MasterMode = options_.master;
   const bool open = OpenSession(rt(), app_, SetupOf(options_), std::filesystem::current_path());
   app_.MasterMode = options_.master;
+  // A refused operation is reported by the command itself; its trace only with --debug.
+  if (app_.store) app_.store->TraceFailures = options_.storeTrace;
   return open;
 }
 

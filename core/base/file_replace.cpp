@@ -41,6 +41,9 @@ bool WriteAndSync(int fd, ByteView content) {
 }  // namespace
 
 bool ReplaceFile(const fs::path& file, ByteView content) {
+  std::error_code status;
+  const fs::file_status target = fs::status(file, status);
+  if (fs::exists(target) && !fs::is_regular_file(target)) return false;  // never rename over a device
   fs::path temporary = file;
   temporary += ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -16,7 +16,8 @@ namespace kelmos {
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& file);
 
 // Writes content to "<file>.tmp<pid>" and renames it over file. Returns success; on
-// failure the old file is untouched and the temporary file removed.
+// failure the old file is untouched and the temporary file removed. Only a plain file is
+// replaced: a directory, a device or a pipe of that name is refused.
 bool ReplaceFile(const std::filesystem::path& file, ByteView content);
 
 // Writes bytes at offset of file as a record file does: the bytes before and after them

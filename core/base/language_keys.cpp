@@ -193,6 +193,8 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLIMPORT", "msgText_1", M},
     {"MLIMPORT", "msgText_2", M},
     {"MLIMPORT", "msgText_3", M},
+    {"MLIMPORT", "msgText_4", M},
+    {"MLIMPORT", "msgText_5", M},
 
     {"MLINFO", "Title", C},
     {"MLINFO", "Label1", C},
@@ -221,6 +223,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLMITTELWERT", "msgText_12", M},
     {"MLMITTELWERT", "msgText_13", M},
     {"MLMITTELWERT", "msgText_14", M},
+    {"MLMITTELWERT", "msgText_15", M},
 
     {"MLMODEM", "Title", C},
     {"MLMODEM", "Label1", C},
@@ -367,6 +370,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLSTATION", "msgText_48", M},
 
     {"SCSTATION", "msgText_47", M},
+    {"SCSTATION", "msgIsCurrent", M},
 
     {"MLSTATIONCOPY", "Title", C},
     {"MLSTATIONCOPY", "Label1", C},

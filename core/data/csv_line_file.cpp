@@ -15,10 +15,14 @@ void CsvLineFile::Line(const std::string& utf8) {
   out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out_.write("\r\n", 2);
   if (flushEachLine_) out_.flush();
+  if (!out_) throw std::ios_base::failure("cannot write the CSV file");
 }
 
 void CsvLineFile::Close() {
+  out_.flush();
+  const bool flushed = out_.good();
   out_.close();
+  if (!flushed) throw std::ios_base::failure("cannot write the CSV file");
   if (out_.fail()) throw std::ios_base::failure("cannot write the CSV file");
 }
 

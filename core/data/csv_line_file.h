@@ -12,6 +12,7 @@ class CsvLineFile {
  public:
   // Throws std::ios_base::failure when the file cannot be created.
   explicit CsvLineFile(const std::filesystem::path& path, bool flushEachLine = false);
+  // Throws std::ios_base::failure when the line could not be written (or flushed).
   void Line(const std::string& utf8);
   // Closes the file; throws std::ios_base::failure when a write failed.
   void Close();

@@ -145,6 +145,11 @@ class MeanDownload {
       c_.rt.ui.StatusLine(text, allRead ? kAllReadForeground : kFailureForeground,
                           allRead ? kAllReadBackground : kFailureBackground);
     }
+    if (result_.fileFault) {
+      c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_15", "Die Datei konnte nicht geschrieben werden:") +
+                              " " + c_.csvFile.string(),
+                          kFailureForeground, kFailureBackground);
+    }
     if (c_.rt.Cancelled()) {
       result_.cancelled = true;
       c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"),

@@ -175,10 +175,28 @@ class RainDownload {
     }
   }
 
+  // The last text of a download that did not run through; empty when it did.
+  std::string FailureText() const {
+    switch (RainDownloadEnd(RainStartOutcome::Downloaded, result_)) {
+      case DownloadEnd::LoggerCode:
+        for (const std::int32_t state : result_.refusals)
+          if (state != kNoFile) return CardStateText(state, c_.language);
+        return {};
+      case DownloadEnd::NoAnswer:
+        return c_.language.LangText(kSection, "msgText_4", "Die Station antwortet nicht!");
+      case DownloadEnd::FileFault:
+        return c_.language.LangText(kSection, "msgText_15", "Die Datei konnte nicht geschrieben werden:") + " " +
+               c_.csvFile.string();
+      default: return {};
+    }
+  }
+
   void Finish() {
     if (result_.cancelled) {
       Status(c_.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"), kFailureForeground,
              kFailureBackground);
+    } else if (const std::string failure = FailureText(); !failure.empty()) {
+      Status(failure, kFailureForeground, kFailureBackground);
     } else {
       Status(c_.language.LangText(kSection, "msgText_14", "Fertig!"), kAllReadForeground, kAllReadBackground);
     }

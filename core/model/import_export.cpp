@@ -53,6 +53,7 @@ int ExportDefinitions(RecordStore& store, DefinitionKind kind, const std::vector
       content.insert(content.end(), record.begin(), record.end());
       ++written;
     }
+    if (written == 0) return 0;
     if (!ReplaceFile(file, content)) throw std::ios_base::failure("cannot write " + file.string());
     return written;
   } catch (...) {
@@ -72,6 +73,7 @@ const char* ImportActionName(ImportAction action) {
     case ImportAction::Overwritten: return "overwritten";
     case ImportAction::Kept: return "kept";
     case ImportAction::Refused: return "refused";
+    case ImportAction::Failed: return "failed";
   }
   return "kept";
 }
@@ -117,8 +119,8 @@ ImportOutcome ImportOne(const ImportContext& c, std::span<std::uint8_t> record) 
   int status = 0;
   op(c.store, kOpGetEqual, existing, key, status);
   if (status != kStoreOk) {
-    outcome.action = ImportAction::Inserted;
     op(c.store, kOpInsert, record, key, outcome.status);
+    outcome.action = outcome.status == kStoreOk ? ImportAction::Inserted : ImportAction::Failed;
     return outcome;
   }
   if (!(c.overwriteWithoutAsking && !c.store.LanMode)) {
@@ -132,9 +134,20 @@ ImportOutcome ImportOne(const ImportContext& c, std::span<std::uint8_t> record) 
       return outcome;
     }
   }
-  outcome.action = ImportAction::Overwritten;
   op(c.store, kOpUpdate, record, key, outcome.status);
+  outcome.action = outcome.status == kStoreOk ? ImportAction::Overwritten : ImportAction::Failed;
   return outcome;
+}
+
+// Only a plain file of at most kMaxImportRecords records is read.
+ImportError ImportFileFault(const std::filesystem::path& file, std::size_t recordLength) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (error || !std::filesystem::exists(status)) return ImportError::Unreadable;
+  if (!std::filesystem::is_regular_file(status)) return ImportError::NotAFile;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return ImportError::Unreadable;
+  return size / recordLength > kMaxImportRecords ? ImportError::TooLarge : ImportError::None;
 }
 
 }  // namespace
@@ -144,6 +157,8 @@ ImportResult ImportDefinitions(RecordStore& store, const Language& language, Def
                                const std::function<void(const std::string& nameField)>& onRecord) {
   ImportResult result;
   try {
+    result.error = ImportFileFault(file, DefinitionRecordLength(kind));
+    if (result.error != ImportError::None) return result;
     auto content = ReadWholeFile(file);
     if (!content) {
       result.error = ImportError::Unreadable;
@@ -158,6 +173,10 @@ ImportResult ImportDefinitions(RecordStore& store, const Language& language, Def
     const ImportContext context{store, language, kind, overwriteWithoutAsking};
     const std::span<std::uint8_t> all(*content);
     for (std::size_t at = 0; at < all.size(); at += length) {
+      if (store.rt.Cancelled()) {
+        result.cancelled = true;
+        break;
+      }
       const std::span<std::uint8_t> record = all.subspan(at, length);
       if (onRecord) onRecord(std::string(record.begin(), record.begin() + kNameWidth));
       store.rt.ui.PumpEvents();
@@ -169,9 +188,15 @@ ImportResult ImportDefinitions(RecordStore& store, const Language& language, Def
   return result;
 }
 
-std::string ImportErrorText(const ImportResult& result, DefinitionKind kind) {
+std::string ImportErrorText(const Language& language, const ImportResult& result, DefinitionKind kind,
+                            const std::filesystem::path& file) {
   switch (result.error) {
     case ImportError::None: return {};
+    case ImportError::NotAFile:
+      return language.LangText("MLIMPORT", "msgText_4", "Die Importdatei ist keine gewöhnliche Datei:") + " " +
+             file.string();
+    case ImportError::TooLarge:
+      return language.LangText("MLIMPORT", "msgText_5", "Die Importdatei ist zu groß:") + " " + file.string();
     case ImportError::Unreadable: return "Die Importdatei kann nicht gelesen werden.";
     case ImportError::WrongLength:
       return "Die Importdatei ist " + std::to_string(result.fileLength) +

@@ -19,14 +19,15 @@ void AppendName(std::vector<std::string>& names, int& count, ByteView field) {
   names.push_back(TrimBlanks(ToText(field)));
 }
 
-// Local files: GetEqualOrGreater from a blank key, then GetNext until the status is not 0.
+// Local files: GetFirst, then GetNext until the status is not 0. Starting at the first
+// record lists names that begin with a character below the blank too.
 void ListRecordByRecord(RecordStore& store, Wrapper wrapper, int recordLength, int keyLength,
                         std::vector<std::string>& names, int& count) {
   Bytes record(static_cast<std::size_t>(recordLength), 0);
   const std::string key(static_cast<std::size_t>(keyLength), ' ');
   const auto keyBytes = static_cast<std::size_t>(keyLength);
   int status = 0;
-  wrapper(store, kOpGetEqualOrGreater, record, key, status);
+  wrapper(store, kOpGetFirst, record, key, status);
   while (status == kStoreOk) {
     AppendName(names, count, ByteView(record).first(std::min(keyBytes, record.size())));
     wrapper(store, kOpGetNext, record, key, status);

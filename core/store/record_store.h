@@ -49,6 +49,7 @@ struct RecordStore {
   bool LanMode;          // true: record server; false: local files
   std::string DataPath;  // ends with '/' unless empty
   bool TdsDebug;         // trace every operation, not only the failed ones
+  bool TraceFailures = true;  // trace the failed operations (when not every one is traced)
   bool TdsQuiet = false; // a reconnection runs: a failing connect shows no message
   int TdsConnection = 0; // connection handle; 0 with local files and after a disconnect
 

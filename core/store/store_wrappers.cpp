@@ -79,7 +79,8 @@ int RunOperation(RecordStore& store, StoreFile& file, int op, std::span<std::uin
       }
       break;
     }
-    if (status != kStoreOk && status != kStoreKeyNotFound && status != kStoreEndOfFile) {
+    if (status != kStoreOk && status != kStoreKeyNotFound && status != kStoreEndOfFile &&
+        (store.TraceFailures || store.TdsDebug)) {
       store.rt.debug.Line("Tsunami Error:  " + StoreNumberText(status) + "\r\n" + TrimBlanks(file.fileName));
     }
   } catch (...) {

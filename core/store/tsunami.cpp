@@ -157,7 +157,7 @@ int Tsunami(RecordStore& store, int op, StoreFile& file, std::span<std::uint8_t>
     break;
   }
   const bool ordinary = status == kStoreOk || status == kStoreKeyNotFound || status == kStoreEndOfFile;
-  if (store.TdsDebug || !ordinary) {
+  if (store.TdsDebug || (!ordinary && store.TraceFailures)) {
     try {
       WriteTrace(store, op, file, key, status, tried);
     } catch (...) {

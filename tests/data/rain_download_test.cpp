@@ -307,17 +307,21 @@ TEST(RainDownload, EndBeforeStartRequestsNothing) {
   EXPECT_TRUE(b.s.ui.statusLines.empty());
 }
 
-TEST(RainDownload, CardStatesShowTheirMessagesAndEndWithFertig) {
+// A month without a file is no failure: only then the download ends with "Fertig!".
+TEST(RainDownload, CardStatesShowTheirMessagesAndEndWithTheFailure) {
   struct Case {
     std::int32_t size;
     const char* text;
+    const char* last;
   };
-  const Case cases[] = {{-1, "Keine CF im KELMOS!"}, {-2, "Fehler CF Initialisierung!"}, {-3, "Datei nicht gefunden!"}};
+  const Case cases[] = {{-1, "Keine CF im KELMOS!", "Keine CF im KELMOS!"},
+                        {-2, "Fehler CF Initialisierung!", "Fehler CF Initialisierung!"},
+                        {-3, "Datei nicht gefunden!", "Fertig!"}};
   for (const Case& c : cases) {
     Bench b;
     b.sizes[202402] = c.size;
     b.Run("02.2024", "02.2024");
-    EXPECT_EQ(b.StatusTexts(), (std::vector<std::string>{"", "", c.text, c.text, "Fertig!"}));
+    EXPECT_EQ(b.StatusTexts(), (std::vector<std::string>{"", "", c.text, c.text, c.last}));
     EXPECT_EQ(b.s.ui.statusLines[2].background, kDarkRed);
     EXPECT_EQ(b.s.ui.statusLines[3].background, kLightYellow);
     EXPECT_EQ(b.s.ui.results.back().substr(9), "    0 Records");
@@ -367,7 +371,7 @@ TEST(RainDownload, BlockWithoutReplyEndsTheMonthAndItsWholeRecordsAreConverted) 
   EXPECT_EQ(FileText(b.dir / "REGEN.CSV"), kHead + Times(kFebLine, 39) + kFebLine);
   EXPECT_EQ(b.result.records, 40);
   EXPECT_EQ(b.result.months[0].size, 1300) << "the announced size is kept";
-  EXPECT_EQ(b.StatusTexts().back(), "Fertig!");
+  EXPECT_EQ(b.StatusTexts().back(), "Die Station antwortet nicht!");
   EXPECT_EQ(b.Files(), (std::vector<std::string>{"REGEN.CSV"}));
 }
 
@@ -382,7 +386,7 @@ TEST(RainDownload, CsvFileThatCannotBeWrittenKeepsTheRewFiles) {
   ASSERT_FALSE(b.s.base.debugLines.empty());
   EXPECT_NE(b.s.base.debugLines[0].find("in KELMOS_Cmd   procedure: Do_REW"), std::string::npos)
       << b.s.base.debugLines[0];
-  EXPECT_EQ(b.StatusTexts().back(), "Fertig!");
+  EXPECT_EQ(b.StatusTexts().back(), "Die Datei konnte nicht geschrieben werden: " + (b.dir / "missing" / "R.CSV").string());
 }
 
 }  // namespace

@@ -133,6 +133,20 @@ TEST_F(DataAgainstSimulator, MeanWritesTheRecordsOfThePeriodAndTheirStatusWords)
   EXPECT_EQ(CrLfLines(ReadText(File("out.csv"))).size(), 2u + 2u);
 }
 
+// A CSV file that cannot be written ends the download as a failure, with the file named.
+TEST_F(DataAgainstSimulator, MeanIntoAFileThatCannotBeWrittenFails) {
+  Start(LoggerState(kConfigTime, ""));
+  std::filesystem::create_directory(File("folder"));
+  for (const std::string& target : {std::string("/dev/full"), File("folder").string()}) {
+    SCOPED_TRACE(target);
+    const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-02", "-o", target});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Die Datei konnte nicht geschrieben werden: " + target), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(File("folder")));
+}
+
 TEST_F(DataAgainstSimulator, MeanFollowsTheCsvSettingsAndViewShowsTheFile) {
   Start(LoggerState(kConfigTime, ""));
   ASSERT_EQ(Kelmos({"csv-format", "--decimal", "comma", "--date", "mdy"}).exitCode, 0);
@@ -207,7 +221,9 @@ TEST_F(DataAgainstSimulator, WrongPeriodsAreRefusedBeforeTheLoggerIsCalled) {
   const Case cases[] = {
       {{"--from", "2031-03-02", "--to", "2031-03-01"}, "--from lies after the end of the --to day"},
       {{"--from", "2031-03-01 10:30:00", "--to", "2031-03-01"}, "--from: expected"},
-      {{"--from", "2031-02-30", "--to", "2031-03-01"}, "--from: expected"},
+      {{"--from", "2031-02-30", "--to", "2031-03-01"}, "--from: '2031-02-30' is out of range"},
+      {{"--from", "2031-03-01 25:00", "--to", "2031-03-01"}, "--from: '2031-03-01 25:00' is out of range"},
+      {{"--from", "2031-03-01", "--to", "2031-13-01"}, "--to: '2031-13-01' is out of range"},
       {{"--from", "2031-03-01", "--to", "2031-03-01 10:00"}, "--to: expected YYYY-MM-DD"},
       // 10-minute records from 2030-01-01 21:39 to 2031-04-01 23:59: 655,340 minutes, an
       // estimate of 65535 records, one more than a spreadsheet takes.

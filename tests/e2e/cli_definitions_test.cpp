@@ -3,10 +3,17 @@
 // deleted; the current station's link to kelmos-sim; the record server; two writers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_env.h"
@@ -209,9 +216,14 @@ TEST_P(Definitions, UsedStationLinksClockGetToTheSimulatorByItsTcpSettings) {
   // The export gives the hand-built record back, byte for byte.
   ASSERT_EQ(Kelmos({"station", "export", File("out.STA").string()}).exitCode, 0);
   EXPECT_EQ(ReadFile(File("out.STA")), station);
-  // The workstation's station may be deleted.
-  EXPECT_EQ(Kelmos({"station", "delete", "Zugspitze"}).exitCode, 0);
-  EXPECT_EQ(Kelmos({"station", "list"}).out, "");
+  // The workstation's current station is not deleted: later commands would not find it.
+  const RunResult current = Kelmos({"station", "delete", "Zugspitze"});
+  EXPECT_EQ(current.exitCode, 1);
+  EXPECT_NE(current.err.find("Die aktuelle Station des Arbeitsplatzes kann nicht gelöscht werden: Zugspitze"),
+            std::string::npos)
+      << current.err;
+  EXPECT_EQ(Kelmos({"station", "list"}).out, "Zugspitze\n");
+  EXPECT_EQ(Kelmos({"clock", "get"}).exitCode, 0);
 }
 
 TEST_P(Definitions, DemoStationIsAddedOnceAndNeverReplacesTheUsersChoice) {
@@ -252,6 +264,78 @@ TEST_P(Definitions, TwoProcessesImportingAtOnceKeepEveryRecord) {
   const RunResult list = Kelmos({"sensor", "list"});
   EXPECT_EQ(list.exitCode, 0) << list.err;
   EXPECT_EQ(list.out, expected);
+}
+
+// What is not a plain file is neither read as an import file nor replaced by an export:
+// the run ends with exit 1, a message naming the file, and the thing itself is left alone.
+TEST_P(Definitions, ImportAndExportRefuseWhatIsNotAPlainFile) {
+  WriteFile(File("s.SEN"), SensorBytes("Wind speed", "m/s", 1));
+  ASSERT_EQ(Kelmos({"sensor", "import", File("s.SEN").string()}).exitCode, 0);
+  std::filesystem::create_directory(File("folder"));
+  ASSERT_EQ(::mkfifo(File("pipe").c_str(), 0644), 0);
+  for (const std::string& target : {File("folder").string(), File("pipe").string(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(target);
+    const auto before = std::filesystem::status(target).type();
+    const RunResult imported = Kelmos({"sensor", "import", target});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.out, "");
+    EXPECT_NE(imported.err.find("keine gewöhnliche Datei: " + target), std::string::npos) << imported.err;
+    if (target.starts_with(dir_.path().string())) {  // never an export over the machine's devices
+      const RunResult exported = Kelmos({"sensor", "export", target});
+      EXPECT_EQ(exported.exitCode, 1);
+      EXPECT_NE(exported.err.find(target), std::string::npos) << exported.err;
+    }
+    EXPECT_EQ(std::filesystem::status(target).type(), before);
+  }
+  EXPECT_EQ(Kelmos({"sensor", "list"}).out, "Wind speed\n");
+}
+
+// An export of names none of which is stored leaves an earlier file of that name as it was.
+TEST_P(Definitions, ExportOfNothingLeavesAnExistingFileAlone) {
+  WriteFile(File("s.SEN"), SensorBytes("Wind speed", "m/s", 1));
+  ASSERT_EQ(Kelmos({"sensor", "import", File("s.SEN").string()}).exitCode, 0);
+  WriteFile(File("keep.SEN"), "earlier contents");
+  const RunResult r = Kelmos({"sensor", "export", File("keep.SEN").string(), "NOPE"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("'NOPE' is not stored"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(File("keep.SEN")), "earlier contents");
+  EXPECT_FALSE(std::filesystem::exists(File("none.SEN")));
+  EXPECT_EQ(Kelmos({"sensor", "export", File("none.SEN").string(), "NOPE"}).exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(File("none.SEN")));
+}
+
+// Ctrl-C during a long import ends it after the current record: exit 130, and every record
+// reported is stored.
+TEST_P(Definitions, InterruptedImportStoresWhatItReports) {
+  std::string many;
+  for (int i = 0; i < 30000; ++i) many += SensorBytes("S" + std::to_string(100000 + i), "m", 0);
+  WriteFile(File("many.SEN"), many);
+  ASSERT_EQ(Kelmos({"sensor", "list"}).exitCode, 0);
+  ChildProcess import(Argv({"sensor", "import", File("many.SEN").string()}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  import.Signal(SIGINT);
+  EXPECT_EQ(import.Wait(std::chrono::seconds(30)), 130) << import.err();
+  std::string reported;
+  std::istringstream lines(import.out());
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(line.ends_with("\tinserted")) << line;
+    reported += line.substr(0, line.find('\t')) + "\n";
+  }
+  EXPECT_FALSE(reported.empty());
+  EXPECT_LT(reported.size(), 30000u * 8u) << "the import was not interrupted";
+  EXPECT_EQ(Kelmos({"sensor", "list"}).out, reported);
+}
+
+// A name that begins with a character below the blank is listed and exported like any other.
+TEST_P(Definitions, NamesBelowTheBlankAreListedAndExported) {
+  const std::string low = SensorBytes("\x01Low", "m", 0), high = SensorBytes("High", "m", 0);
+  WriteFile(File("s.SEN"), high + low);
+  ASSERT_EQ(Kelmos({"sensor", "import", File("s.SEN").string()}).exitCode, 0);
+  const std::string list = Kelmos({"sensor", "list"}).out;
+  EXPECT_TRUE(list.ends_with("Low\nHigh\n")) << list;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 2) << list;
+  ASSERT_EQ(Kelmos({"sensor", "export", File("all.SEN").string()}).exitCode, 0);
+  EXPECT_EQ(ReadFile(File("all.SEN")), low + high);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Definitions, ::testing::Values("hd", "lan"), ModeName);

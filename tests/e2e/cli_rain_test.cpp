@@ -132,5 +132,29 @@ TEST_F(RainAgainstSimulator, CtrlCKeepsTheRewFilesAndExits130) {
   EXPECT_EQ(HexString(ToBytes(kept.substr(0, 13))), "EF 07 01 01 00 00 00 00 CD CC CC 3D 01");
 }
 
+// A download that did not run through ends with its failure as the last text, never "Fertig!".
+TEST_F(RainAgainstSimulator, AFailedDownloadEndsWithItsFailureText) {
+  ASSERT_NO_FATAL_FAILURE(Start("rain.2031-01 = 3\n"));
+  const RunResult unwritable = Kelmos({"rain", "--from", "2031-01", "--to", "2031-01", "-o", "/dev/full"});
+  EXPECT_EQ(unwritable.exitCode, 1) << unwritable.err;
+  EXPECT_NE(unwritable.err.find("Die Datei konnte nicht geschrieben werden: /dev/full"), std::string::npos)
+      << unwritable.err;
+  EXPECT_EQ(unwritable.err.find("Fertig!"), std::string::npos) << unwritable.err;
+}
+
+TEST_F(RainAgainstSimulator, ALoggerLostDuringTheDownloadEndsWithItsFailureText) {
+  ASSERT_NO_FATAL_FAILURE(Start("rain.2031-01 = 100000\n", {"--reply-delay", "20"}));  // 2540 blocks, 20 ms each
+  ChildProcess kelmos(Argv({"rain", "--from", "2031-01", "--to", "2031-01", "-o", "r.csv"}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Names(dir_.path(), ".part").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  sim_.process->Signal(SIGKILL);
+  const auto exit = kelmos.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(exit.has_value()) << "kelmos still runs after the logger was lost";
+  EXPECT_EQ(*exit, 1) << kelmos.err();
+  EXPECT_NE(kelmos.err().find("Die Station antwortet nicht!"), std::string::npos) << kelmos.err();
+  EXPECT_EQ(kelmos.err().find("Fertig!"), std::string::npos) << kelmos.err();
+}
+
 }  // namespace
 }  // namespace kelmos::e2e

@@ -137,7 +137,7 @@ TEST_F(ImportExport, ImportOfWholeRecordsOnly) {
     EXPECT_EQ(r.error, ImportError::WrongLength);
     EXPECT_EQ(r.fileLength, bad.size());
     EXPECT_TRUE(r.records.empty());
-    EXPECT_FALSE(ImportErrorText(r, DefinitionKind::Sensor).empty());
+    EXPECT_FALSE(ImportErrorText(language, r, DefinitionKind::Sensor, "BAD.SEN").empty());
   }
   EXPECT_TRUE(Stored(DefinitionKind::Sensor, "T1").empty());
   EXPECT_EQ(Import(DefinitionKind::Sensor, dir / "MISSING.SEN").error, ImportError::Unreadable);
@@ -211,6 +211,46 @@ TEST_F(ImportExport, OnTheRecordServerTheBoxChangesNothing) {
   EXPECT_EQ(t.ui.messages[0].text, kFactoryRefusal);
   EXPECT_EQ(t.ui.messages[1].text, kSensorQuestion);
   EXPECT_EQ(Stored(DefinitionKind::Sensor, "Eigen"), Sensor("Eigen", 2));
+}
+
+// A store in which another program inserts the name "Race" between the import's look-up
+// and its insert: the insert then meets an existing key.
+class RacingStoreClient final : public RecordStoreClient {
+ public:
+  int Connect(const std::string& name) override { return inner_.Connect(name); }
+  std::string ErrorMessage(int code) override { return inner_.ErrorMessage(code); }
+  int Open(int c, const std::string& name, const StoreFileKind& kind) override { return inner_.Open(c, name, kind); }
+  void CloseAll(int c) override { inner_.CloseAll(c); }
+  void Disconnect(int c) override { inner_.Disconnect(c); }
+  int Insert(int file, ByteView record) override {
+    if (std::string(record.begin(), record.begin() + 4) == "Race") return kStoreDuplicateKey;
+    return inner_.Insert(file, record);
+  }
+  int Update(int file, ByteView record) override { return inner_.Update(file, record); }
+  int Delete(int file) override { return inner_.Delete(file); }
+  Bytes Get(int file, StoreOp op, ByteView key) override { return inner_.Get(file, op, key); }
+  int Result(int file) override { return inner_.Result(file); }
+  int SetBrowse(int file, const std::string& fields) override { return inner_.SetBrowse(file, fields); }
+  Bytes Browse(int file, StoreOp op, int key, int max, int& count) override {
+    return inner_.Browse(file, op, key, max, count);
+  }
+  void Ping(int c) override { inner_.Ping(c); }
+
+ private:
+  test::MemoryStoreClient inner_;
+};
+
+TEST_F(ImportExport, AnInsertTheStoreRefusesIsReportedAsFailed) {
+  int mode = 1, error = 0;
+  TDS_OpenClose(*store, mode, error);
+  Open(false, std::make_unique<RacingStoreClient>());
+  const ImportResult r =
+      Import(DefinitionKind::Sensor, Write("S.SEN", Join({Sensor("T1", 1), Sensor("Race", 2), Sensor("Regen", 3)})));
+  ExpectOutcomes(r, {{"T1", ImportAction::Inserted}, {"Race", ImportAction::Failed}, {"Regen", ImportAction::Inserted}});
+  EXPECT_EQ(std::string(ImportActionName(ImportAction::Failed)), "failed");
+  EXPECT_EQ(r.records[1].status, 5);
+  EXPECT_TRUE(Stored(DefinitionKind::Sensor, "Race").empty());
+  EXPECT_EQ(Stored(DefinitionKind::Sensor, "Regen"), Sensor("Regen", 3));
 }
 
 TEST_F(ImportExport, ImportThenExportGivesTheSameBytes) {

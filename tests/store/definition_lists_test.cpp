@@ -91,7 +91,7 @@ TEST(LoadStatArray, RefusedBrowseAndUnusableLockGiveAnEmptyList) {
   }
 }
 
-TEST(LoadSenArray, LocalFilesAreReadRecordByRecordFromABlankKey) {
+TEST(LoadSenArray, LocalFilesAreReadRecordByRecordFromTheFirstRecord) {
   FakeStore f(false);
   f.Open();
   f.client.getReplies = {{MakeRecord(" Druck", 32, "body", 160), 0},
@@ -103,8 +103,7 @@ TEST(LoadSenArray, LocalFilesAreReadRecordByRecordFromABlankKey) {
   EXPECT_EQ(names, (std::vector<std::string>{"Druck", "Temp 2m"}));
   EXPECT_EQ(count, 2);
   ASSERT_EQ(f.client.calls.size(), 3u);
-  EXPECT_EQ(f.client.calls[0].op, 9);
-  EXPECT_EQ(f.client.calls[0].text, std::string(32, ' '));
+  EXPECT_EQ(f.client.calls[0].op, 12);  // GetFirst: a name below the blank is listed too
   EXPECT_EQ(f.client.calls[1].op, 6);
   EXPECT_EQ(f.client.calls[2].op, 6);
   EXPECT_TRUE(f.lines().empty());  // the end of the file is not an error

@@ -43,6 +43,22 @@ TEST(Tsunami, FailedInsertWritesTheTraceAndTheErrorLine) {
   EXPECT_EQ(f.client.calls[0].text, text);
 }
 
+// The command line reports a refused operation itself: with the failure trace switched off
+// the status still comes back, and nothing is traced.
+TEST(Tsunami, FailedInsertIsNotTracedWhenFailureTracesAreOff) {
+  FakeStore f;
+  f.Open();
+  f.store.TraceFailures = false;
+  f.client.writeResults = {5};
+  std::string text = MakeRecord("Temp 2m", 32, "ABCDEFGHIJKLMNOP", 160);
+  Bytes record(text.begin(), text.end());
+  int status = -1;
+  EXPECT_EQ(TDS_Sensor(f.store, kOpInsert, record, PaddedKey("Temp 2m", 32), status), 5);
+  EXPECT_EQ(status, 5);
+  EXPECT_TRUE(f.lines().empty());
+  EXPECT_EQ(f.client.Count("Insert"), 1);
+}
+
 TEST(Tsunami, ShortRecordIsFilledWithNulsAndTracedInDebugMode) {
   FakeStore f(false, true);
   f.Open();
