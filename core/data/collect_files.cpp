@@ -115,11 +115,7 @@ void RestoreCollectFiles(const fs::path& stationDir, const CollectState& state) 
     const fs::path relative = fs::relative(entry.path(), stationDir, error);
     if (!IsCollectedFileName(relative.filename().string())) continue;
     const auto known = state.files.find(relative.generic_string());
-    if (known == state.files.end()) {
-      fs::remove(entry.path(), error);
-    } else if (entry.file_size() > known->second) {
-      fs::resize_file(entry.path(), known->second, error);
-    }
+    if (known != state.files.end() && entry.file_size() > known->second) fs::resize_file(entry.path(), known->second, error);
   }
 }
 

@@ -51,8 +51,9 @@ class CollectLock {
 // Whether a file name is one of a collection's: "YYYY-MM.csv" or "YYYY-MM-N.csv".
 bool IsCollectedFileName(const std::string& name);
 
-// Cuts every file of the state back to its recorded length and removes the collection's files of
-// the folder that the state does not know (written after its last save).
+// Cuts every file of the state back to its recorded length. A collection records a file in
+// its state before it creates it, so files the state does not know are not the collection's
+// and are left alone.
 void RestoreCollectFiles(const std::filesystem::path& stationDir, const CollectState& state);
 
 }  // namespace kelmos

@@ -72,6 +72,7 @@ class MonthFiles {
   // Appends the line of the record at time, then saves the state.
   void Append(double time, const std::string& line) {
     const std::string name = FileOfMonth(MeanLineMonth(time));
+    if (!state_.files.contains(name)) Adopt(name);
     std::uintmax_t& length = state_.files[name];
     Bytes bytes = length == 0 ? stationLine_ : Bytes{};
     if (length == 0) bytes.insert(bytes.end(), header_.begin(), header_.end());
@@ -84,6 +85,17 @@ class MonthFiles {
   }
 
  private:
+  // Records a new month file in the state before it is created, so a run after a crash
+  // knows the file as its own; a file of that name that the collection did not write is
+  // never written into.
+  void Adopt(const std::string& name) {
+    std::error_code error;
+    if (fs::exists(dir_ / name, error) || error)
+      throw FileFault((dir_ / name).string() + " exists and was not written by the collection");
+    state_.files[name] = 0;
+    if (!WriteCollectState(stateFile_, state_)) throw FileFault("cannot write " + stateFile_.string());
+  }
+
   // "<month>.csv", or "<month>-N.csv" from the first one whose header is this one's (or new).
   std::string FileOfMonth(const std::string& month) {
     if (month == month_) return file_;

@@ -96,7 +96,10 @@ TEST_F(CollectStateFiles, FilesAreCutBackToTheState) {
   std::ifstream in(dir_ / "2031-02.csv", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "line 1\r\nline 2\r\n");
-  EXPECT_FALSE(fs::exists(dir_ / "2031-03.csv"));
+  // Files the state does not know are not the collection's: left as they are.
+  std::ifstream other(dir_ / "2031-03.csv", std::ios::binary);
+  const std::string otherText((std::istreambuf_iterator<char>(other)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(otherText, "written after the state");
   EXPECT_TRUE(fs::exists(dir_ / "notes.txt"));
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -194,6 +195,22 @@ TEST_F(CollectAgainstSimulators, AChangedColumnHeaderStartsTheMonthsSecondFile) 
             "\"Datum\",\"Zeit\",\"Regen\",\"Regen Min.\",\"Regen Max.\",\"Luft\",\"Luft Min.\",\"Luft Max.\"\r\n"
             "\"10.03.2031\",\"08:40:00\",.1,1.1,2.1,3.1,4.1,5.1\r\n"
             "\"10.03.2031\",\"08:50:00\",.2,1.2,2.2,3.2,4.2,5.2\r\n");
+}
+
+// A month file that the collection did not write is neither written into nor removed.
+TEST_F(CollectAgainstSimulators, AFileItDidNotWriteIsLeftAlone) {
+  const Logger logger{"Brocken", 7, {}};
+  const std::vector<std::string> collect{"collect", "Brocken", "--out-dir", (dir_.path() / "out").string()};
+  ASSERT_NO_FATAL_FAILURE(Start(logger, "2031-03-10 08:00", "2031-03-10 08:20"));
+  const fs::path foreign = dir_.path() / "out" / "Brocken" / "2031-03.csv";
+  fs::create_directories(foreign.parent_path());
+  { std::ofstream(foreign, std::ios::binary) << "kept by hand\r\n"; }
+  for (int run = 0; run < 2; ++run) {
+    const RunResult result = Kelmos(collect);
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_TRUE(result.out.starts_with("Brocken\tfailed\t0 records\t")) << result.out;
+    EXPECT_EQ(ReadText(foreign), "kept by hand\r\n");
+  }
 }
 
 }  // namespace
