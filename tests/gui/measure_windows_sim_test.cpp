@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -219,7 +220,9 @@ class MeasureWindowsSimTest : public QObject {
   void MeanWindowWritesWhatTheCommandLineWrites() {
     QTemporaryDir dir;
     const fs::path base = dir.path().toStdString();
-    Simulator sim(base, LoggerState(""));
+    // Two records carry a status word: both go into the status file, the first marked as
+    // the first of its download.
+    Simulator sim(base, LoggerState("mean.status.2031-03-01T12:00 = 0009\nmean.status.2031-03-01T15:30 = 0088\n"));
     QVERIFY(sim.port != 0);
     const CommandLine cli(base, Brocken(sim.port));
     QVERIFY(cli.ready);
@@ -258,6 +261,15 @@ class MeasureWindowsSimTest : public QObject {
              qPrintable(window.resultLine()->text()));
     QCOMPARE(window.progressBar()->maximum(), 225);
     QCOMPARE(window.progressBar()->value(), 84);
+    // The same status file as the command line's: 2 records of 14 bytes, station 7 and the
+    // status word little-endian after the 8-byte time, the first of the download marked.
+    const std::string status = ReadBytes(session.env.Dir() / "SC.DAT");
+    QCOMPARE(status.size(), std::size_t{28});
+    QCOMPARE(status, ReadBytes(base / "cli" / "SC.DAT"));
+    QCOMPARE(status.substr(8, 4), std::string("\x07\x00\x09\x00", 4));
+    QCOMPARE(status.substr(22, 4), std::string("\x07\x00\x88\x00", 4));
+    QCOMPARE(int(status[13]), 1);
+    QCOMPARE(int(status[27]), 0);
     QVERIFY(window.isVisible());
     QVERIFY(!session.env.flags.LinkBusy.load());
     QVERIFY(!session.env.flags.StartGuard.load());
@@ -301,6 +313,48 @@ class MeasureWindowsSimTest : public QObject {
       QCOMPARE(boxes.texts, QStringList{message});
     }
     QVERIFY(window.isVisible());
+  }
+
+  // Every reply of this logger takes 0.8 s. A window that waited for it without serving its
+  // events would leave its timers silent that long; the waits serve them in slices of at
+  // most 0.1 s (the bound checked here leaves room for a loaded machine).
+  void TimersKeepFiringDuringASlowDownload() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    Simulator sim(base, LoggerState(""), {"--reply-delay", "800"});
+    QVERIFY(sim.port != 0);
+    Session session(Brocken(sim.port));
+    BoxAnswerer boxes;
+    SaveAnswer save{(base / "slow.csv").string()};
+    MeanWindow window(nullptr, session.rt, session.env.app, save.Chooser());
+    SetPeriod(window, QDate(2031, 3, 2), QTime(0, 0, 0), QDate(2031, 3, 2));
+    window.show();
+    QElapsedTimer clock;
+    qint64 last = -1, longestGap = 0;
+    int ticksWhileBusy = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      if (!session.env.flags.LinkBusy.load()) {
+        last = -1;
+        return;
+      }
+      if (last >= 0) longestGap = std::max(longestGap, now - last);
+      last = now;
+      ++ticksWhileBusy;
+    });
+    clock.start();
+    watch.start();
+    ClickRequest(window);
+    watch.stop();
+    qInfo("slow download: %lld ms, %d timer ticks while the link was busy, longest gap %lld ms",
+          static_cast<long long>(clock.elapsed()), ticksWhileBusy, static_cast<long long>(longestGap));
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
+    QVERIFY(ReadBytes(base / "slow.csv").starts_with("Brocken    0007\r\n"));
+    QVERIFY(clock.elapsed() >= 1600);  // at least two slow replies
+    QVERIFY(ticksWhileBusy >= 10);
+    QVERIFY2(longestGap < 400, qPrintable(QString::number(longestGap)));
   }
 
   // Cancel in the save dialog keeps the stored name and still downloads. "Schließen" while
