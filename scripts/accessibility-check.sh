@@ -26,10 +26,10 @@ if [[ ${1:-} == --inside ]]; then
   case $language in
     DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren"; mode="Betriebsart"
       dialogs=("KELMOS Uhr" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
-        "Station Export" "Sensor Export") ;;
+        "Station Export" "Sensor Export" "Sensor" "Mittelwerte" "Niederschlag Ereignisse" "Lesegerät") ;;
     ENGLISH) menu="KELMOS configuration"; title="Configure station"; mode="Operating mode"
       dialogs=("KELMOS clock" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
-        "Station Export" "Sensor Export") ;;
+        "Station Export" "Sensor Export" "Sensor" "Mean values" "Precipitation events" "Card reader") ;;
     *) echo "accessibility-check: unknown language $language" >&2; exit 2 ;;
   esac
   pids=()
