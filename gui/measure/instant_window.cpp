@@ -105,9 +105,16 @@ QWidget* InstantWindow::Block(int firstRow, int endRow) {
   grid->setVerticalSpacing(2);
   grid->addWidget(Heading(block, language, "Label3", "Modul"), 0, 0);
   grid->addWidget(Heading(block, language, "Label1", "Kanal"), 0, 1);
-  grid->addWidget(Heading(block, language, "Label4", "Sensor:"), 0, 2);
-  grid->addWidget(Heading(block, language, "Label6", "Einheit:"), 0, 3);
-  grid->addWidget(Heading(block, language, "Label5", "Messwert:"), 0, 4);
+  QLabel* sensorHeading = Heading(block, language, "Label4", "Sensor:");
+  QLabel* unitHeading = Heading(block, language, "Label6", "Einheit:");
+  QLabel* valueHeading = Heading(block, language, "Label5", "Messwert:");
+  grid->addWidget(sensorHeading, 0, 2);
+  grid->addWidget(unitHeading, 0, 3);
+  grid->addWidget(valueHeading, 0, 4);
+  // Each cell is spoken as its column's heading and its channel ("Messwert II A 3").
+  const QString sensorName = SpokenText(sensorHeading->text()) + QLatin1Char(' ');
+  const QString unitName = SpokenText(unitHeading->text()) + QLatin1Char(' ');
+  const QString valueName = SpokenText(valueHeading->text()) + QLatin1Char(' ');
   std::string module = "-";
   for (int row = firstRow; row < endRow; ++row) {
     const int line = row - firstRow + 1;
@@ -121,9 +128,9 @@ QWidget* InstantWindow::Block(int firstRow, int endRow) {
     cells.unit = Cell(block, QStringLiteral("lblUnit") + suffix, 60);
     cells.value = Cell(block, QStringLiteral("lblValue") + suffix, 90, Qt::AlignRight);
     const QString channel = ToQString(kelmos::InstantModuleText(row) + " " + kelmos::InstantChannelText(row));
-    NameControl(cells.sensor, QStringLiteral("Sensor ") + channel.trimmed());
-    NameControl(cells.unit, QStringLiteral("Einheit ") + channel.trimmed());
-    NameControl(cells.value, QStringLiteral("Messwert ") + channel.trimmed());
+    NameControl(cells.sensor, sensorName + channel.trimmed());
+    NameControl(cells.unit, unitName + channel.trimmed());
+    NameControl(cells.value, valueName + channel.trimmed());
     grid->addWidget(cells.sensor, line, 2);
     grid->addWidget(cells.unit, line, 3);
     grid->addWidget(cells.value, line, 4);
