@@ -22,6 +22,7 @@
 #include "link/posix_tcp.h"
 #include "shell/app_state.h"
 #include "store/record_store.h"
+#include "store/sqlite_store_client.h"
 #include "support/memory_store_client.h"
 #include "support/scripted_front_end.h"
 
@@ -44,6 +45,24 @@ struct GuiTestEnv {
   GuiTestEnv& operator=(const GuiTestEnv&) = delete;
 
   std::filesystem::path Dir() const { return temp.path().toStdString(); }
+
+  // Opens the record files in the data directory as the desktop program does, so the
+  // command line run on the same directory sees what a window stored.
+  bool OpenFileStore() {
+    app.storeClient = std::make_unique<SqliteStoreClient>();
+    app.store = std::make_unique<RecordStore>(rt, *app.storeClient, false, Dir().string(), false);
+    TDS_SetFileNames(*app.store);
+    int mode = 0, error = 0;
+    TDS_OpenClose(*app.store, mode, error);
+    app.StoreOpen = error == 0;
+    return app.StoreOpen;
+  }
+  void CloseStore() {
+    if (!app.StoreOpen) return;
+    int mode = 1, error = 0;
+    TDS_OpenClose(*app.store, mode, error);
+    app.StoreOpen = false;
+  }
 
   // Opens the three record files of an in-memory store.
   test::MemoryStoreClient& OpenStore() {

@@ -181,12 +181,7 @@ std::optional<Bytes> SavedByWindow(const SensorCase& c, QString& problem) {
   guitest::GuiTestEnv env;
   env.app.vocabulary = Init_Global_Array(env.app.language);
   env.app.MasterMode = c.master;
-  env.app.storeClient = std::make_unique<SqliteStoreClient>();
-  env.app.store = std::make_unique<RecordStore>(env.rt, *env.app.storeClient, false, env.Dir().string(), false);
-  TDS_SetFileNames(*env.app.store);
-  int mode = 0, error = 0;
-  TDS_OpenClose(*env.app.store, mode, error);
-  if (error != 0) {
+  if (!env.OpenFileStore()) {
     problem = QStringLiteral("the window's store did not open");
     return std::nullopt;
   }
@@ -200,8 +195,7 @@ std::optional<Bytes> SavedByWindow(const SensorCase& c, QString& problem) {
     }
     if (problem.isEmpty()) QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
   }
-  mode = 1;
-  TDS_OpenClose(*env.app.store, mode, error);
+  env.CloseStore();
   for (const auto& m : env.ui.messages) problem += QString::fromStdString(m.text);
   if (!problem.isEmpty()) return std::nullopt;
   return StoredSensor(env.rt, env.Dir(), c.name);

@@ -107,21 +107,10 @@ struct Session {
     if (imported.exitCode == 0) imported = Run({"station", "import", (env.Dir() / "stations.exp").string()});
   }
 
-  bool OpenStore() {
-    env.app.storeClient = std::make_unique<SqliteStoreClient>();
-    env.app.store = std::make_unique<RecordStore>(env.rt, *env.app.storeClient, false, env.Dir().string(), false);
-    TDS_SetFileNames(*env.app.store);
-    int mode = 0, error = 0;
-    TDS_OpenClose(*env.app.store, mode, error);
-    env.app.StoreOpen = error == 0;
-    return env.app.StoreOpen;
-  }
+  bool OpenStore() { return env.OpenFileStore(); }
   void CloseStore() {
     window.reset();
-    if (!env.app.StoreOpen) return;
-    int mode = 1, error = 0;
-    TDS_OpenClose(*env.app.store, mode, error);
-    env.app.StoreOpen = false;
+    env.CloseStore();
   }
 
   StationEditorWindow& Open(const std::string& current = "") {
