@@ -19,6 +19,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/release}
 program=$build/gui/kelmos-commander
+simulator=$build/sim/kelmos-sim
 
 if [[ ${1:-} == --inside ]]; then
   # Inside the private D-Bus session and the X server: one language.
@@ -26,10 +27,12 @@ if [[ ${1:-} == --inside ]]; then
   case $language in
     DEUTSCH) menu="KELMOS Konfiguration"; title="Station konfigurieren"; mode="Betriebsart"
       dialogs=("KELMOS Uhr" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
-        "Station Export" "Sensor Export" "Sensor" "Mittelwerte" "Niederschlag Ereignisse" "Lesegerät") ;;
+        "Station Export" "Sensor Export" "Sensor" "Mittelwerte" "Niederschlag Ereignisse" "Lesegerät"
+        "Momentanwerte" "Letzter Mittelwert" "KELMOS Critical Error" "Messdaten") ;;
     ENGLISH) menu="KELMOS configuration"; title="Configure station"; mode="Operating mode"
       dialogs=("KELMOS clock" "KELMOS Reboot" "KELMOS Factory Reset" "KELMOS Clear CF" "Modem"
-        "Station Export" "Sensor Export" "Sensor" "Mean values" "Precipitation events" "Card reader") ;;
+        "Station Export" "Sensor Export" "Sensor" "Mean values" "Precipitation events" "Card reader"
+        "Instantaneous values" "Last mean value" "KELMOS Critical Error" "Measured data") ;;
     *) echo "accessibility-check: unknown language $language" >&2; exit 2 ;;
   esac
   pids=()
@@ -50,9 +53,19 @@ if [[ ${1:-} == --inside ]]; then
   printf '%-32s' "$language" >"$data/KELMOS.LNG"
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
   walker=${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"}
+  # A simulated logger answers, so the windows that talk to it open with their values.
+  "$simulator" --tcp 0 --station 1 --name DEMO-LOGGER >"$data/sim.out" 2>&1 &
+  pids+=($!)
+  endpoint=""
+  for _ in $(seq 100); do
+    endpoint=$(sed -n 's/^tcp //p' "$data/sim.out" | head -n 1)
+    [[ -n $endpoint ]] && break
+    sleep 0.05
+  done
+  [[ -n $endpoint ]] || { echo "accessibility-check: kelmos-sim did not start" >&2; exit 2; }
   start_program() {
     # --demo-logger stores the sample station DEMO-LOGGER and makes it the current station.
-    "$program" --data-dir "$data" --demo-logger 127.0.0.1:1 >>"$data/program.log" 2>&1 &
+    "$program" --data-dir "$data" --demo-logger "$endpoint" >>"$data/program.log" 2>&1 &
     pids+=($!)
   }
   status=0
@@ -94,8 +107,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [[ ! -x $program ]]; then
-  echo "accessibility-check: $program is missing; build it: cmake --build $build --target kelmos-commander" >&2
+if [[ ! -x $program || ! -x $simulator ]]; then
+  echo "accessibility-check: build the programs first: cmake --build $build --target kelmos-commander kelmos-sim" >&2
   exit 2
 fi
 

@@ -3,6 +3,7 @@
 #include "base/ole_date.h"
 #include "clock_record.h"
 #include "config_handler.h"
+#include "live_data.h"
 #include "reply_frame.h"
 
 namespace kelmos::sim {
@@ -73,8 +74,11 @@ LoggerCore::Reply LoggerCore::Execute(const SnapFrame& request) {
   if (auto outcome = HandleConfigCommand(state_, factory_, message, request.Ack)) {
     return Reply{outcome->ack, std::move(outcome->data), outcome->stateChanged};
   }
-  if (auto outcome = events_.Handle(state_, message, request.Ack)) return Reply{outcome->ack, std::move(outcome->data)};
-  if (auto outcome = means_.Handle(state_, ClockNow(), message, request.Ack)) {
+  const double now = ClockNow();
+  const std::optional<LoggerState> live = live_ ? std::optional(LiveView(state_, now)) : std::nullopt;
+  const LoggerState& measured = live ? *live : state_;
+  if (auto outcome = events_.Handle(measured, message, request.Ack)) return Reply{outcome->ack, std::move(outcome->data)};
+  if (auto outcome = means_.Handle(measured, now, message, request.Ack)) {
     return Reply{outcome->ack, std::move(outcome->data), false, outcome->exactLength};
   }
   switch (message[0]) {

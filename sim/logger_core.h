@@ -43,6 +43,8 @@ class LoggerCore {
   void SetStation(StationIdentity station);
   const LoggerState& State() const { return state_; }
   void SetState(LoggerState state) { state_ = std::move(state); }
+  // Live: the measured data are seen as of the logger's clock (live_data.h).
+  void SetLive(bool live) { live_ = live; }
   const FaultPlan& Faults() const { return faults_; }
   // The logger's clock now, as an OLE date.
   double ClockNow() const;
@@ -73,6 +75,7 @@ class LoggerCore {
   LoggerState state_;
   double offsetSeconds_;
   FaultPlan faults_;
+  bool live_ = false;
   std::uint64_t commandCount_ = 0;
   std::vector<ReceivedCommand> commands_;
   MeanHandler means_;

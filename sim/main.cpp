@@ -12,7 +12,9 @@
 
 #include "base/clock.h"
 #include "base/diagnostics.h"
+#include "base/ole_date.h"
 #include "card_image.h"
+#include "live_data.h"
 #include "logger_core.h"
 #include "serve_loop.h"
 #include "sim_options.h"
@@ -81,6 +83,7 @@ int WriteCard(const kelmos::sim::SimOptions& options) {
     std::cerr << "kelmos-sim: " << e.what() << '\n';
     return 2;
   }
+  if (options.live) state = sim::LiveView(state, SystemClock().Now() + options.clockOffsetSeconds / kSecondsPerDay);
   const sim::CardImageSummary summary = sim::WriteCardImage(options.writeCard, state);
   std::cout << "card " << options.writeCard << " (" << summary.meanRecords << " mean values in " << summary.meanFiles
             << " files, " << summary.eventFiles << " event files)" << std::endl;
@@ -102,6 +105,7 @@ int Serve(const kelmos::sim::SimOptions& options) {
   DebugOutput debug;
   sim::LoggerCore logger(clock, debug, factory, options.clockOffsetSeconds, options.faults);
   logger.SetState(state);
+  logger.SetLive(options.live);
   if (!options.stateFile.empty()) {
     SaveState(options.stateFile, state);
     logger.onStateChanged = [file = options.stateFile](const sim::LoggerState& changed) { SaveState(file, changed); };

@@ -95,8 +95,11 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
   SimOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--pty" || arg == "--no-card" || arg == "--help") {
-      (arg == "--pty" ? options.pty : arg == "--no-card" ? options.noCard : options.help) = true;
+    if (arg == "--pty" || arg == "--no-card" || arg == "--live" || arg == "--help") {
+      (arg == "--pty"       ? options.pty
+       : arg == "--no-card" ? options.noCard
+       : arg == "--live"    ? options.live
+                            : options.help) = true;
       continue;
     }
     const auto setter = ValueOptions().find(arg);

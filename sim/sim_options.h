@@ -21,6 +21,7 @@ struct SimOptions {
   std::string logFile;                        // empty: no command log
   FaultPlan faults;
   bool noCard = false;
+  bool live = false;                          // measured data as of the logger's clock
   std::optional<std::uint8_t> criticalError;  // overrides the state file when given
   std::string writeCard;                      // non-empty: write the card image there and end
   bool help = false;
@@ -36,8 +37,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
 inline constexpr const char* kSimUsage =
     "usage: kelmos-sim [--tcp PORT] [--pty] [--station N] [--name NAME] [--clock-offset SECONDS]\n"
     "                  [--reply-delay MS] [--baud N] [--state FILE] [--log FILE] [--no-card] [--critical-error N]\n"
-    "                  [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]\n"
-    "       kelmos-sim --write-card DIR [--state FILE] [--station N] [--name NAME]";
+    "                  [--live] [--drop-every N] [--nak-every N] [--corrupt-every N] [--close-after N] [--help]\n"
+    "       kelmos-sim --write-card DIR [--state FILE] [--station N] [--name NAME] [--live]";
 
 inline constexpr const char* kSimHelp =
     "A KELMOS logger on a loopback TCP port (as a serial port server) and/or a pseudo-terminal.\n"
@@ -55,6 +56,9 @@ inline constexpr const char* kSimHelp =
     "  --log FILE            append one line per received command: code=N message=HEX\n"
     "  --no-card             no CompactFlash card: CLEAR_CF and WRITE_CFG are refused (ACK 3)\n"
     "  --critical-error N    report critical error N (1..255; 0 none) to command 24\n"
+    "  --live                keep measuring as the clock runs: mean values of the last 7 days up to\n"
+    "                        the last ended interval, the events of the last 3 months that have\n"
+    "                        happened, instantaneous values that change (state file keys win)\n"
     "  --nak-every N         answer every Nth command with ACK 3 and do nothing\n"
     "  --drop-every N        carry out every Nth command but send no reply\n"
     "  --corrupt-every N     carry out every Nth command and reply with a wrong check byte\n"
