@@ -168,7 +168,7 @@ class TreeBuilder {
                             LinkUse::None);
     Operands(*use, "STATION", "the station's name", 1, 1);
     Value(*use, "--card-dir", "DIR", "the card reader's directory", [](CliOptions& o, const std::string& v) { o.cardDir = NonEmpty("--card-dir", v); });
-    Operands(*Command(app, "demo-station", "add the station DEMO-LOGGER for a simulated logger (if missing)",
+    Operands(*Command(app, "demo-station", "add or refresh the demo station DEMO-LOGGER and its sensors",
                       CommandGroup::DemoStation, LinkUse::None),
              "HOST:PORT", "where the simulated logger listens", 1, 1);
     CLI::App* csv = Command(app, "csv-format", "show or store the CSV format", CommandGroup::CsvFormat, LinkUse::None);

@@ -24,7 +24,7 @@ const char* const kCommandOverview =
     "  station|sensor import FILE [--overwrite]   import an export file (.STA/.SEN)\n"
     "  station|sensor export FILE [NAME...]       export definitions (default: all)\n"
     "  use STATION [--modem NAME] [--card-dir DIR]  store the workstation's current station\n"
-    "  demo-station HOST:PORT  add the station DEMO-LOGGER for a simulated logger (if missing)\n"
+    "  demo-station HOST:PORT  add or refresh the demo station DEMO-LOGGER and its sensors\n"
     "  csv-format [--decimal point|comma] [--date dmy|mdy]  show or store the CSV format\n"
     "  config send [--yes]                send the current station's configuration\n"
     "  config fetch [--as NAME] [--yes]   retrieve the logger's configuration into a station\n"

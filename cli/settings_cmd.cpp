@@ -40,6 +40,7 @@ int RunDemoStation(CliSession& session, const CliOptions& options) {
   if (!session.Open()) return kExitRefused;
   switch (AddDemoStation(session.rt(), session.app(), *logger, std::filesystem::current_path())) {
     case DemoStation::Created: PrintLine(std::string(kDemoStationName) + "\tinserted"); return kExitDone;
+    case DemoStation::Refreshed: PrintLine(std::string(kDemoStationName) + "\trefreshed"); return kExitDone;
     case DemoStation::AlreadyThere: PrintLine(std::string(kDemoStationName) + "\tkept"); return kExitDone;
     case DemoStation::Failed: break;
   }

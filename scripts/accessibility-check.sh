@@ -54,7 +54,7 @@ if [[ ${1:-} == --inside ]]; then
   export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
   walker=${A11Y_WALKER:-"$root/scripts/accessibility_tree.py"}
   # A simulated logger answers, so the windows that talk to it open with their values.
-  "$simulator" --tcp 0 --station 1 --name DEMO-LOGGER >"$data/sim.out" 2>&1 &
+  "$simulator" --tcp 0 --station 1 --name DEMO-LOGGER --live >"$data/sim.out" 2>&1 &
   pids+=($!)
   endpoint=""
   for _ in $(seq 100); do
@@ -63,6 +63,9 @@ if [[ ${1:-} == --inside ]]; then
     sleep 0.05
   done
   [[ -n $endpoint ]] || { echo "accessibility-check: kelmos-sim did not start" >&2; exit 2; }
+  # The demo station with its sensors, its configuration sent, so the logger's identity matches.
+  "$build/cli/kelmos" --data-dir "$data" demo-station "$endpoint" >/dev/null
+  "$build/cli/kelmos" --data-dir "$data" -s DEMO-LOGGER config send --yes >/dev/null 2>&1
   start_program() {
     # --demo-logger stores the sample station DEMO-LOGGER and makes it the current station.
     "$program" --data-dir "$data" --demo-logger "$endpoint" >>"$data/program.log" 2>&1 &
@@ -107,8 +110,8 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [[ ! -x $program || ! -x $simulator ]]; then
-  echo "accessibility-check: build the programs first: cmake --build $build --target kelmos-commander kelmos-sim" >&2
+if [[ ! -x $program || ! -x $simulator || ! -x $build/cli/kelmos ]]; then
+  echo "accessibility-check: build the programs first: cmake --build $build --target kelmos-commander kelmos kelmos-sim" >&2
   exit 2
 fi
 

@@ -1,8 +1,11 @@
 #pragma once
 // The demonstration station of the run script: a station that reaches a simulated logger
-// through its TCP port server. Added only when no station of its name exists, and made
-// the current station only when the workstation has none, so a user's own definitions
-// and choice are never overwritten.
+// through its TCP port server, a KELMOS 112 storing every 10 minutes, with its channels
+// assigned to a small set of demonstration sensors ("DEMO ..."). A demonstration station
+// of an earlier run (one reaching a logger on this computer) is brought up to date: its
+// link and channels; one that reaches another host is the user's and stays as it is. Demo
+// sensors are added only where no sensor of their name exists. The station becomes the
+// current one only when the workstation has none, so a user's choice is never replaced.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,7 +28,7 @@ struct DemoLogger {
 // "HOST:PORT" with a port of 1..65535; nothing when the text is not of that form.
 std::optional<DemoLogger> ParseDemoLogger(std::string_view text);
 
-enum class DemoStation { Created, AlreadyThere, Failed };
+enum class DemoStation { Created, Refreshed, AlreadyThere, Failed };
 
 // Needs an open session. Writes KELMOS.WRK of workDir (mode 1) only when it chose the
 // demo station as the current one.

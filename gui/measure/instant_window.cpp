@@ -89,7 +89,10 @@ InstantWindow::InstantWindow(QWidget* parent, const kelmos::Runtime& rt, kelmos:
     PaintLabel(cells.sensor, labelForeground, labelBackground);
     PaintLabel(cells.unit, labelForeground, labelBackground);
     PaintLabel(cells.value, ToQColor(row.valueForeground), ToQColor(row.valueBackground));
+    // A keyboard and screen-reader user steps through the values of the configured channels.
+    cells.value->setFocusPolicy(Qt::TabFocus);
   }
+  dateTime_->setFocusPolicy(Qt::TabFocus);
   app_.HelpContext = kInstantValuesHelpContext;
   InstallContextHelp(this, app_);
   if (startLoop) QTimer::singleShot(kStartDelayMs, this, &InstantWindow::RunLoop);

@@ -226,21 +226,32 @@ TEST_P(Definitions, UsedStationLinksClockGetToTheSimulatorByItsTcpSettings) {
   EXPECT_EQ(Kelmos({"clock", "get"}).exitCode, 0);
 }
 
-TEST_P(Definitions, DemoStationIsAddedOnceAndNeverReplacesTheUsersChoice) {
+TEST_P(Definitions, DemoStationComesWithItsSensorsAndOnlyTheDemosOwnIsRefreshed) {
   EXPECT_EQ(Kelmos({"demo-station", "localhost"}).exitCode, 2);
   EXPECT_EQ(Kelmos({"demo-station", "localhost:0"}).exitCode, 2);
 
   const RunResult first = Kelmos({"demo-station", "127.0.0.1:47011"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.out, "DEMO-LOGGER\tinserted\n");
+  EXPECT_EQ(Kelmos({"sensor", "list"}).out,
+            "DEMO Globalstrahlung\nDEMO Luftdruck\nDEMO Luftfeuchte\nDEMO Lufttemperatur\nDEMO Niederschlag\n"
+            "DEMO Windgeschwindigkeit\nDEMO Windrichtung\n");
   const RunResult show = Kelmos({"station", "show", "DEMO-LOGGER"});
-  for (const char* line : {"HostName: 127.0.0.1", "HostPort: 47011", "StationNumber: 1"})
+  for (const char* line : {"HostName: 127.0.0.1", "HostPort: 47011", "StationNumber: 1", "StationType: 1",
+                           "SensorName[0]: DEMO Niederschlag", "SensorName[1]: DEMO Lufttemperatur",
+                           "SensorName[2]: ---", "SensorName[9]: DEMO Windgeschwindigkeit", "LcdName[9]: Wind"})
     EXPECT_TRUE(HasLine(show.out, line)) << line << " missing in:\n" << show.out;
 
-  // A second run with another port keeps the stored station as it is.
-  const RunResult again = Kelmos({"demo-station", "127.0.0.1:5000"});
-  EXPECT_EQ(again.out, "DEMO-LOGGER\tkept\n");
-  EXPECT_TRUE(HasLine(Kelmos({"station", "show", "DEMO-LOGGER"}).out, "HostPort: 47011"));
+  // A later run brings the demo's own station to its new port.
+  EXPECT_EQ(Kelmos({"demo-station", "127.0.0.1:5000"}).out, "DEMO-LOGGER\trefreshed\n");
+  EXPECT_TRUE(HasLine(Kelmos({"station", "show", "DEMO-LOGGER"}).out, "HostPort: 5000"));
+
+  // A DEMO-LOGGER that reaches another host is the user's: kept as it is.
+  ASSERT_EQ(Kelmos({"station", "set", "DEMO-LOGGER", "HostName=logger.example"}).exitCode, 0);
+  EXPECT_EQ(Kelmos({"demo-station", "127.0.0.1:6000"}).out, "DEMO-LOGGER\tkept\n");
+  const RunResult kept = Kelmos({"station", "show", "DEMO-LOGGER"});
+  EXPECT_TRUE(HasLine(kept.out, "HostName: logger.example"));
+  EXPECT_TRUE(HasLine(kept.out, "HostPort: 5000"));
 }
 
 TEST_P(Definitions, TwoProcessesImportingAtOnceKeepEveryRecord) {

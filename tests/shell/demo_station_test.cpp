@@ -59,6 +59,10 @@ TEST(DemoStation, FirstRunAddsATcpStationAndMakesItCurrent) {
   EXPECT_EQ(stored.HostName(), "127.0.0.1");
   EXPECT_EQ(stored.HostPort(), 47001);
   EXPECT_EQ(stored.ConfiguredStationNumber(), 1);
+  EXPECT_EQ(stored.StationType(), 1) << "a KELMOS 112";
+  EXPECT_EQ(stored.SensorName(0), "DEMO Niederschlag");
+  EXPECT_EQ(stored.SensorName(7), "DEMO Globalstrahlung");
+  EXPECT_EQ(stored.SensorName(8), "---");
   EXPECT_EQ(s.app.workstation.record.CurrentStationName(), "DEMO-LOGGER");
   EXPECT_EQ(s.app.current.station.Name(), "DEMO-LOGGER");
   ASSERT_FALSE(s.env.ui.labels.empty());
