@@ -47,7 +47,6 @@ void WriteMeanFiles(const fs::path& folder, const LoggerState& state, CardImageS
   const std::optional<int> interval = MeanIntervalMinutesOf(state.config);
   const MeanDataState& data = state.mean;
   if (!interval || !data.from || !data.to) return;
-  const std::size_t columns = MeanColumnCountOf(state.config);
   std::optional<CardFileOut> out;
   int month = 0;
   for (MeanMinute stamp = FirstStampAtOrAfter(*data.from * 60, *interval); stamp <= *data.to; stamp += *interval) {
@@ -58,7 +57,7 @@ void WriteMeanFiles(const fs::path& folder, const LoggerState& state, CardImageS
       ++summary.meanFiles;
     }
     const auto status = data.status.find(stamp);
-    out->Write(GeneratedMeanRecord(stamp, columns, status == data.status.end() ? 0 : status->second));
+    out->Write(StoredMeanRecord(state.config, data.weather, stamp, status == data.status.end() ? 0 : status->second));
     ++summary.meanRecords;
   }
 }

@@ -68,6 +68,7 @@ float LiveInstantValue(std::size_t k, double clockNow) {
 LoggerState LiveView(const LoggerState& state, double clockNow) {
   LoggerState live = state;
   LiveMeanRange(live.mean, live.config, clockNow);
+  live.mean.weather = true;
   LiveRainMonths(live.rain, clockNow);
   for (std::size_t k = 0; k < kInstantValueCount; ++k) {
     const int number = static_cast<int>(k + 1);

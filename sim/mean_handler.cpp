@@ -75,7 +75,7 @@ Bytes NewestRecord(const LoggerState& state) {
   const std::size_t columns = MeanColumnCountOf(state.config);
   const auto range = RangeOf(state);
   if (!range) return NoMeanYetRecord(columns);
-  return GeneratedMeanRecord(range->last, columns, StatusAt(state.mean, range->last));
+  return StoredMeanRecord(state.config, state.mean.weather, range->last, StatusAt(state.mean, range->last));
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ CommandOutcome MeanHandler::Deliver(const LoggerState& state, MeanMinute stamp, 
   if (const auto problem = state.mean.problems.find(stamp); problem != state.mean.problems.end())
     return Code(problem->second, requestAck);
   next_ = stamp + interval;
-  return Record(GeneratedMeanRecord(stamp, MeanColumnCountOf(state.config), StatusAt(state.mean, stamp)), requestAck);
+  return Record(StoredMeanRecord(state.config, state.mean.weather, stamp, StatusAt(state.mean, stamp)), requestAck);
 }
 
 }  // namespace kelmos::sim

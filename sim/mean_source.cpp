@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "base/ole_date.h"
 
@@ -43,10 +44,45 @@ float GeneratedMeanValue(int minuteOfDay, std::size_t column) {
   return static_cast<float>(static_cast<double>(column) + minuteOfDay / 100.0 - 5.0);
 }
 
+int MinuteOfDay(MeanMinute stamp) { return static_cast<int>(stamp - FloorDiv(stamp, kMinutesPerDay) * kMinutesPerDay); }
+
 std::vector<float> GeneratedMeanValues(MeanMinute stamp, std::size_t columns) {
-  const int minuteOfDay = static_cast<int>(stamp - FloorDiv(stamp, kMinutesPerDay) * kMinutesPerDay);
+  const int minuteOfDay = MinuteOfDay(stamp);
   std::vector<float> values(columns);
   for (std::size_t c = 0; c < columns; ++c) values[c] = GeneratedMeanValue(minuteOfDay, c);
+  return values;
+}
+
+float WeatherMeanValue(int minuteOfDay, std::size_t channel, MeanRole role) {
+  struct Course {
+    double mean, swing, spread, lowest;  // value = mean + swing * day, extremes ± spread
+  };
+  // day runs from -1 at 03:00 to +1 at 15:00.
+  constexpr std::array<Course, 7> kCourses = {{
+      {0.0, 0.3, 0.1, 0.0},          // precipitation (mm), a shower in the afternoon
+      {8.0, 5.0, 0.4, -100.0},       // air temperature (°C)
+      {75.0, -15.0, 2.0, 0.0},       // humidity (%)
+      {1013.0, 1.5, 0.2, 0.0},       // air pressure (hPa)
+      {225.0, 40.0, 25.0, 0.0},      // wind direction (°)
+      {300.0, 400.0, 60.0, 0.0},     // global radiation (W/m²)
+      {3.0, 2.0, 1.5, 0.0},          // wind speed (m/s)
+  }};
+  const Course course = channel < kCourses.size()
+                            ? kCourses[channel]
+                            : Course{10.0 * static_cast<double>(channel), 2.0, 0.5, -1e9};
+  const double day = std::sin(2.0 * std::numbers::pi * (minuteOfDay / double{kMinutesPerDay} - 0.375));
+  const double mean = std::max(course.lowest, course.mean + course.swing * day);
+  const double offset = role == MeanRole::Minimum ? -course.spread : role == MeanRole::Maximum ? course.spread : 0.0;
+  const double value = std::max(course.lowest, mean + offset);
+  return static_cast<float>(std::round(value * 10.0) / 10.0);
+}
+
+std::vector<float> WeatherMeanValues(MeanMinute stamp, std::size_t columns, bool extremes) {
+  const int minuteOfDay = MinuteOfDay(stamp);
+  const std::size_t group = extremes ? 3 : 1;
+  constexpr std::array<MeanRole, 3> kRoles = {MeanRole::Mean, MeanRole::Minimum, MeanRole::Maximum};
+  std::vector<float> values(columns);
+  for (std::size_t c = 0; c < columns; ++c) values[c] = WeatherMeanValue(minuteOfDay, c / group, kRoles[c % group]);
   return values;
 }
 
@@ -87,8 +123,17 @@ std::optional<int> MeanIntervalMinutesOf(const ConfigImage& config) {
 std::size_t MeanColumnCountOf(const ConfigImage& config) {
   std::size_t channels = InUse(config.precipitation) ? 1 : 0;
   channels += static_cast<std::size_t>(std::count_if(config.channels.begin(), config.channels.end(), InUse));
-  const bool extremes = config.station.size() > kStationExtremesOffset && config.station[kStationExtremesOffset] == 1;
-  return std::min(channels * (extremes ? 3 : 1), kMaxMeanColumns);
+  return std::min(channels * (MeanExtremesOf(config) ? 3 : 1), kMaxMeanColumns);
+}
+
+bool MeanExtremesOf(const ConfigImage& config) {
+  return config.station.size() > kStationExtremesOffset && config.station[kStationExtremesOffset] == 1;
+}
+
+Bytes StoredMeanRecord(const ConfigImage& config, bool weather, MeanMinute stamp, std::uint16_t statusWord) {
+  const std::size_t columns = MeanColumnCountOf(config);
+  if (!weather) return GeneratedMeanRecord(stamp, columns, statusWord);
+  return EncodeMeanRecord(stamp, WeatherMeanValues(stamp, columns, MeanExtremesOf(config)), statusWord);
 }
 
 }  // namespace kelmos::sim

@@ -35,6 +35,15 @@ MeanMinute FirstStampAtOrAfter(std::int64_t secondsSinceEpoch, int intervalMinut
 float GeneratedMeanValue(int minuteOfDay, std::size_t column);
 std::vector<float> GeneratedMeanValues(MeanMinute stamp, std::size_t columns);
 
+// The live mode's values (README.md, "Live mode"): the record's channels (precipitation
+// first, then the channels in use) follow a day's weather of a typical station in that
+// order: precipitation, air temperature, humidity, air pressure, wind direction, global
+// radiation, wind speed; further channels a gentle day's course. Each channel's minimum
+// and maximum (with extremes) lie below and above its mean.
+enum class MeanRole { Mean, Minimum, Maximum };
+float WeatherMeanValue(int minuteOfDay, std::size_t channel, MeanRole role);
+std::vector<float> WeatherMeanValues(MeanMinute stamp, std::size_t columns, bool extremes);
+
 // One record: year (U16), month, day, minute of the day (U16), the values as 32-bit
 // floats, the status word (U16), and the XOR of all bytes before it. All little-endian.
 Bytes EncodeMeanRecord(MeanMinute stamp, std::span<const float> values, std::uint16_t statusWord);
@@ -50,5 +59,8 @@ std::optional<int> MeanIntervalMinutesOf(const ConfigImage& config);
 // virtual channels 25..34), three per channel when the station record (byte 297) stores
 // extreme values.
 std::size_t MeanColumnCountOf(const ConfigImage& config);
+bool MeanExtremesOf(const ConfigImage& config);
+// The record the logger holds for a stamp: the generated values, or the weather's.
+Bytes StoredMeanRecord(const ConfigImage& config, bool weather, MeanMinute stamp, std::uint16_t statusWord);
 
 }  // namespace kelmos::sim

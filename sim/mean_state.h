@@ -25,6 +25,7 @@ struct MeanDataState {
   std::map<MeanMinute, std::uint8_t> problems;  // card problem code by record stamp
   std::uint8_t problem = 0;                     // 0: none
   std::map<int, float> instant;                 // instantaneous value (1..35) replaced
+  bool weather = false;                         // live mode: values of a day's weather
 
   bool operator==(const MeanDataState&) const = default;
 };

@@ -146,9 +146,12 @@ void InstantWindow::Show(const kelmos::InstantView& view) {
   for (const kelmos::InstantRow& row : view.rows) {
     QLabel* value = cells_[static_cast<std::size_t>(row.gridRow)].value;
     value->setText(ToQString(row.value));
+    // The cell's name says which channel it is; a screen reader reads the value from here.
+    value->setAccessibleDescription(value->text());
     PaintLabel(value, ToQColor(row.valueForeground), ToQColor(row.valueBackground));
   }
   dateTime_->setText(ToQString(view.dateTime));
+  dateTime_->setAccessibleDescription(dateTime_->text());
   PaintLabel(indicator_, ToQColor(view.indicatorForeground), ToQColor(view.indicatorBackground));
 }
 

@@ -99,6 +99,7 @@ CsvViewerWindow::CsvViewerWindow(QWidget* parent, const kelmos::Runtime& rt, kel
   tabs_->addTab(table_, FormCaption(language, kSection, "Tab_0", "Tabelle"));
   tabs_->addTab(chart_, FormCaption(language, kSection, "Tab_1", "Diagramm"));
   NameControl(table_, tabs_->tabText(0));
+  NameControl(chart_, tabs_->tabText(1));
 
   auto* savePicture = Button(this, language, "cmdSavePng", "Bild speichern");
   auto* close = Button(this, language, "cmdClose", "Schließen");

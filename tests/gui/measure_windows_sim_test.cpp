@@ -9,6 +9,7 @@
 // and 1 in use with extreme values, a mean value every 10 minutes from 2031-03-01 10:00 to
 // 2031-03-02 00:10; instantaneous value k is 1.5 (k - 1) - 2.25 unless set (sim/README.md).
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -478,6 +479,7 @@ class MeasureWindowsSimTest : public QObject {
     QStringList values, clocks;
     QList<QColor> indicator;
     QColor specialForeground, specialBackground, numberBackground;
+    QString spokenValue;
     bool closedWhileBusy = false, openAfterClose = false;
     QTimer watch;
     watch.setInterval(20);
@@ -491,6 +493,7 @@ class MeasureWindowsSimTest : public QObject {
       if (clocks.size() < 3) return;
       values = {window.valueCell(0)->text(), window.valueCell(3)->text(), window.valueCell(27)->text()};
       numberBackground = Background(window.valueCell(0));
+      spokenValue = QAccessible::queryAccessibleInterface(window.valueCell(3))->text(QAccessible::Description);
       specialForeground = Foreground(window.valueCell(3));
       specialBackground = Background(window.valueCell(3));
       closedWhileBusy = session.env.flags.LinkBusy.load();
@@ -503,6 +506,7 @@ class MeasureWindowsSimTest : public QObject {
     window.exec();
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('|')));
     QCOMPARE(values, (QStringList{"-2.25", "Ch-Off", "0.8"}));
+    QCOMPARE(spokenValue, QStringLiteral("Ch-Off"));  // a screen reader hears the value, not only the channel
     QCOMPARE(numberBackground, kLightGreen);
     QCOMPARE(specialForeground, kYellow);
     QCOMPARE(specialBackground, kDarkRed);

@@ -2,6 +2,7 @@
 // out by hand from the generators' documented rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "base/bytes.h"
@@ -43,6 +44,30 @@ TEST(SimLiveData, MeanValuesRunFromAWeekAgoToTheLastIntervalThatHasEnded) {
   const LoggerState kept = LiveView(TenMinuteStation("mean.from = 2031-01-01 00:00\n"), now);
   EXPECT_EQ(FormatMeanMinute(*kept.mean.from), "2031-01-01 00:00") << "the state file's start wins";
   EXPECT_FALSE(LiveView(FactoryState(kFactory), now).mean.to.has_value()) << "no interval, no mean values";
+}
+
+TEST(SimLiveData, MeanValuesFollowADaysWeatherWithExtremesAroundTheMean) {
+  LoggerState state = TenMinuteStation();
+  state.config.channels[0][0] = 1;  // channel 1 in use: the air temperature
+  state.config.station[297] = 1;    // mean, minimum and maximum
+  struct Case {
+    double now;
+    std::array<float, 6> values;  // precipitation, its min, max; temperature, its min, max
+  };
+  // Newest record 14:50: d = sin(2 pi (890/1440 - 0.375)) = 0.99905; 03:00: d = -1.
+  const Case cases[] = {
+      {At(2031, 3, 10, 15, 0, 30), {0.3f, 0.2f, 0.4f, 13.0f, 12.6f, 13.4f}},
+      {At(2031, 3, 10, 3, 10, 30), {0.0f, 0.0f, 0.1f, 3.0f, 2.6f, 3.4f}},
+  };
+  for (const Case& c : cases) {
+    MeanHandler handler;
+    const auto newest = handler.Handle(LiveView(state, c.now), c.now, FromHex("10"), kAckNone);
+    ASSERT_TRUE(newest.has_value());
+    ASSERT_EQ(newest->data.size(), 9u + 4u * 6u);
+    for (std::size_t i = 0; i < c.values.size(); ++i) {
+      EXPECT_FLOAT_EQ(ReadF32LE(newest->data, 6 + 4 * i), c.values[i]) << "column " << i << " at " << c.now;
+    }
+  }
 }
 
 TEST(SimLiveData, EventsAppearOneAnHourAsTheirTimePasses) {
