@@ -27,6 +27,11 @@ namespace {
 constexpr const char* kSection = "MLMITTELWERT";
 constexpr double kMinutesPerDay = 1440.0;
 
+void ShowUserAbort(const Runtime& rt, const Language& language) {
+  rt.ui.StatusLine(language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"), kFailureForeground,
+                   kFailureBackground);
+}
+
 std::string PeriodTooLongText(const Language& language) {
   return language.Message(kSection, "msgText_1",
                           "Der von Ihnen ausgewählte Zeitraum \r\n"
@@ -152,8 +157,7 @@ class MeanDownload {
     }
     if (c_.rt.Cancelled()) {
       result_.cancelled = true;
-      c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"),
-                          kFailureForeground, kFailureBackground);
+      ShowUserAbort(c_.rt, c_.language);
     }
     c_.rt.ui.ResultText(DownloadResultText(SecondsBetween(began, c_.rt.clock.Now()), result_.records));
   }
@@ -240,7 +244,10 @@ MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(MeanDownloadContext& context,
     if (result) *result = ran;
     switch (outcome) {
       case GetStationOutcome::PortFailed: return MeanStartOutcome::PortFailed;
-      case GetStationOutcome::Cancelled: return MeanStartOutcome::Cancelled;
+      case GetStationOutcome::Cancelled:
+        // Stopped before a record came (during the connect or the logger check).
+        ShowUserAbort(rt, context.language);
+        return MeanStartOutcome::Cancelled;
       case GetStationOutcome::Ran: return MeanStartOutcome::Downloaded;
       default: return MeanStartOutcome::LoggerFailed;
     }

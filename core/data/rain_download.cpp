@@ -288,7 +288,11 @@ RainStartOutcome MLREW_CMDSTART_BN_CLICKED(RainDownloadContext& context,
         });
     switch (outcome) {
       case GetStationOutcome::PortFailed: return RainStartOutcome::PortFailed;
-      case GetStationOutcome::Cancelled: return RainStartOutcome::Cancelled;
+      case GetStationOutcome::Cancelled:
+        // Stopped during the connect or the logger check, before the download began.
+        rt.ui.StatusLine(context.language.LangText(kSection, "msgText_13", "Abbruch durch Anwender!"),
+                         kFailureForeground, kFailureBackground);
+        return RainStartOutcome::Cancelled;
       case GetStationOutcome::Ran: return RainStartOutcome::Downloaded;
       default: return RainStartOutcome::LoggerFailed;
     }

@@ -132,6 +132,7 @@ CsvChartView::CsvChartView(QWidget* parent, const kelmos::Language& language)
   NameByLabel(label, list_);
   panel_->setObjectName(QStringLiteral("chartView"));
   NameControl(panel_, FormCaption(language, kSection, "Tab_1", "Diagramm"));
+  NameControl(panel_->viewport(), panel_->accessibleName());  // the drawing area inside the view
   panel_->chart()->legend()->setAlignment(Qt::AlignBottom);
   redrawTimer_->setSingleShot(true);
   redrawTimer_->setInterval(kRedrawDelayMs);

@@ -39,6 +39,7 @@
 #include "model/sensor_record.h"
 #include "sim_support.h"
 #include "state_file.h"
+#include "support/hanging_port.h"
 #include "store/record_store_client.h"
 #include "store/tsunami.h"
 #include "ui/form_text.h"
@@ -356,6 +357,55 @@ class MeasureWindowsSimTest : public QObject {
     QVERIFY(clock.elapsed() >= 1600);  // at least two slow replies
     QVERIFY(ticksWhileBusy >= 10);
     QVERIFY2(longestGap < 400, qPrintable(QString::number(longestGap)));
+  }
+
+  // A port server that takes the connection but never accepts it: the window keeps serving
+  // its timers while the connect hangs, and "Schließen" ends the connect.
+  void TimersKeepFiringWhileTheConnectHangs() {
+    QTemporaryDir dir;
+    const fs::path base = dir.path().toStdString();
+    test::HangingPort hanging;
+    QVERIFY(hanging.port() != 0);
+    Session session(Brocken(hanging.port()));
+    BoxAnswerer boxes;
+    SaveAnswer save{(base / "never.csv").string()};
+    MeanWindow window(nullptr, session.rt, session.env.app, save.Chooser());
+    SetPeriod(window, QDate(2031, 3, 2), QTime(0, 0, 0), QDate(2031, 3, 2));
+    window.show();
+    QElapsedTimer clock;
+    qint64 last = -1, longestGap = 0, busySince = -1;
+    int ticksWhileBusy = 0;
+    bool closedWhileBusy = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      if (!session.env.flags.LinkBusy.load()) return;
+      if (busySince < 0) busySince = now;
+      if (last >= 0) longestGap = std::max(longestGap, now - last);
+      last = now;
+      ++ticksWhileBusy;
+      if (!closedWhileBusy && now - busySince >= 1500) {
+        closedWhileBusy = true;
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+      }
+    });
+    // A connect that could not be stopped fails the test instead of hanging it.
+    QTimer::singleShot(30000, &window, [&session] { session.env.flags.CancelRequested = true; });
+    clock.start();
+    watch.start();
+    ClickRequest(window);
+    watch.stop();
+    qInfo("hanging connect: %lld ms, %d timer ticks while the link was busy, longest gap %lld ms",
+          static_cast<long long>(clock.elapsed()), ticksWhileBusy, static_cast<long long>(longestGap));
+    QVERIFY(closedWhileBusy);
+    QVERIFY(ticksWhileBusy >= 50);  // 1.5 s of connecting at 10 ms
+    QVERIFY2(longestGap < 400, qPrintable(QString::number(longestGap)));
+    QVERIFY2(clock.elapsed() < 10000, "Schließen ended the connect");
+    QCOMPARE(window.statusLine()->text(), QStringLiteral("Abbruch durch Anwender!"));
+    QVERIFY(!session.env.flags.LinkBusy.load());
+    QVERIFY(!session.env.flags.CancelRequested.load());
+    QVERIFY(!fs::exists(base / "never.csv") || ReadBytes(base / "never.csv").find("\n2031") == std::string::npos);
   }
 
   // Cancel in the save dialog keeps the stored name and still downloads. "Schließen" while
