@@ -20,6 +20,15 @@ std::string SensorName(int number) {
   return text;
 }
 
+// LoadSenArray's names; its count must be their number.
+std::vector<std::string> ListedSensors(FakeStore& f) {
+  std::vector<std::string> names{"old"};
+  int count = -1;
+  LoadSenArray(f.store, names, count);
+  EXPECT_EQ(static_cast<std::size_t>(count), names.size());
+  return names;
+}
+
 TEST(LoadSenArray, ServerListsFourHundredFiftyNamesInThreeBlocks) {
   FakeStore f(true);
   f.Open();
@@ -97,11 +106,7 @@ TEST(LoadSenArray, LocalFilesAreReadInBlocksToo) {
   FakeStore f(false);
   f.Open();
   f.client.browseReplies = {{Entry(" Druck") + Entry("Temp 2m"), 2}, {"", 0}};
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(names, (std::vector<std::string>{"Druck", "Temp 2m"}));
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"Druck", "Temp 2m"}));
   ASSERT_EQ(f.client.calls.size(), 3u);
   EXPECT_EQ(f.client.calls[0].what, "SetBrowse");
   EXPECT_EQ(f.client.calls[0].text, "1;32;s");
@@ -117,11 +122,7 @@ TEST(LoadSenArray, LocalBlockOfALockedFileIsReadAgainAndAFailedOneEndsTheList) {
   FakeStore f(false);
   f.Open();
   f.client.browseReplies = {{Entry("A"), 1}, {"", 0, 99}, {"", 0, 99}, {Entry("B"), 1}, {"", 0, 2}};
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"A", "B"}));
   const std::vector<std::uint64_t> times = f.client.TimesOf("Browse");
   ASSERT_EQ(times.size(), 5u);
   EXPECT_EQ(times[2] - times[1], 50u);  // the locked file's pauses: 50 ms, then 100 ms
@@ -135,10 +136,7 @@ TEST(LoadSenArray, ServerBlockStatusesAreNotLookedAt) {
   FakeStore f(true);
   f.Open();
   f.client.browseReplies = {{Entry("A"), 1, 99}, {"", 0, 2}};
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(names, std::vector<std::string>{"A"});
+  EXPECT_EQ(ListedSensors(f), std::vector<std::string>{"A"});
   EXPECT_EQ(f.client.Count("Browse"), 2);
   EXPECT_TRUE(f.lines().empty());
 }
@@ -151,11 +149,7 @@ TEST(LoadSenArray, LocalFilesWithTheFullTraceAreReadRecordByRecordFromTheFirstRe
   f.client.getReplies = {{MakeRecord(" Druck", 32, "body", 160), 0},
                          {MakeRecord("Temp 2m", 32, "body", 160), 0},
                          {"", 9}};
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(names, (std::vector<std::string>{"Druck", "Temp 2m"}));
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"Druck", "Temp 2m"}));
   ASSERT_EQ(f.client.calls.size(), 3u);
   EXPECT_EQ(f.client.calls[0].op, 12);  // GetFirst: a name below the blank is listed too
   EXPECT_EQ(f.client.calls[1].op, 6);
@@ -185,11 +179,7 @@ TEST(LoadSenArray, EmptyFileGivesNoNames) {
   for (const bool trace : {false, true}) {
     FakeStore f(false, trace);
     f.Open();
-    std::vector<std::string> names{"old"};
-    int count = -1;
-    LoadSenArray(f.store, names, count);
-    EXPECT_EQ(count, 0);
-    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(ListedSensors(f).empty());
   }
 }
 
