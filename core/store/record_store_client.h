@@ -73,11 +73,7 @@ class RecordStoreClient {
   virtual int Result(int file) = 0;
 
   // Bulk listing of the key column: SetBrowse(file, "1;32;s") then Browse(file, 12 | 6, 1,
-  // max, n): each record's 32-byte field followed by 2 separator bytes, n records a block;
-  // Result() then gives the status of that block (0 also for the empty block at the end).
-  // Each block is read by itself: no lock stays on the file between two blocks, and a
-  // block goes on after the last key sent, so a record written meanwhile by another
-  // program never makes a key come twice or one that stayed be missed.
+  // max, n): each record's 32-byte field followed by 2 separator bytes, n records a block.
   virtual int SetBrowse(int file, const std::string& fieldDescription) = 0;
   virtual Bytes Browse(int file, StoreOp op, int keyNumber, int maxRecords, int& count) = 0;
 

@@ -34,6 +34,11 @@ class SqliteRecordFile {
   Bytes Get(StoreOp op, ByteView key);
   int Result() const { return result_; }
 
+  // Bulk listing: each block is read by one statement that goes on after the last key
+  // sent and is reset before the call returns, so no lock stays on the file between two
+  // blocks and a record another program writes meanwhile never makes a key come twice or
+  // one that stayed be missed. Result() then gives the block's status (0 also for the
+  // empty block at the end).
   int SetBrowse(const std::string& fieldDescription);
   Bytes Browse(StoreOp op, int maxRecords, int& count);
 
