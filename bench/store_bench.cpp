@@ -1,5 +1,5 @@
-// The record store on local files: listing 10,000 sensor names (LoadSenArray, record by
-// record through the wrappers) and 10,000 look-ups by name (GetEqual).
+// The record store on local files: listing 10,000 sensor names (LoadSenArray, the key
+// column in blocks of 200) and 10,000 look-ups by name (GetEqual through the wrapper).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

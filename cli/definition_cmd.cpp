@@ -34,8 +34,14 @@ void CheckOperands(const std::string& command, std::span<const std::string> oper
   if (operands.size() < least || operands.size() > most) throw UsageError(command + ": usage: " + form);
 }
 
+// The names go out in one write, not one flushed line each.
 int List(CliSession& session, RecordKind kind) {
-  for (const auto& name : StoredNames(session.store(), kind)) PrintLine(Utf8Of(name));
+  std::string lines;
+  for (const auto& name : StoredNames(session.store(), kind)) {
+    lines += Utf8Of(name);
+    lines += '\n';
+  }
+  std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fflush(stdout);
   return kExitDone;
 }

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "base/bytes.h"
+#include "store/locked_file_retry.h"
 #include "store/tsunami.h"
 
 namespace kelmos {
@@ -16,11 +18,11 @@ using Wrapper = int (*)(RecordStore&, int, std::span<std::uint8_t>, std::string_
 
 void AppendName(std::vector<std::string>& names, int& count, ByteView field) {
   ++count;
-  names.push_back(TrimBlanks(ToText(field)));
+  names.push_back(TrimBlanks(std::string_view(reinterpret_cast<const char*>(field.data()), field.size())));
 }
 
-// Local files: GetFirst, then GetNext until the status is not 0. Starting at the first
-// record lists names that begin with a character below the blank too.
+// GetFirst, then GetNext until the status is not 0, each through the wrapper (and its trace).
+// Starting at the first record lists names that begin with a character below the blank too.
 void ListRecordByRecord(RecordStore& store, Wrapper wrapper, int recordLength, int keyLength,
                         std::vector<std::string>& names, int& count) {
   Bytes record(static_cast<std::size_t>(recordLength), 0);
@@ -34,37 +36,60 @@ void ListRecordByRecord(RecordStore& store, Wrapper wrapper, int recordLength, i
   }
 }
 
-// Waits for the store mutex before a listing step; false (after the line) when the wait failed.
-bool WaitForListingStep(RecordStore& store) {
-  if (store.TdsMutex.Wait(store.rt.clock, kListingMutexWaitMs) != LockWait::Failed) return true;
-  store.rt.debug.Line("LAN ACCESS ERROR");
-  return false;
+// One step of a listing under the store mutex; its status, or nothing when the listing
+// ends here. Record server: a failed mutex wait ends the listing with "LAN ACCESS ERROR",
+// and the step is neither repeated nor traced. Local files: as in the wrappers, a failed
+// wait or a locked file repeats the step after the pauses of a locked file, and a failed
+// step writes the "Tsunami Error:" line.
+template <typename Step>
+std::optional<int> ListingStep(RecordStore& store, const StoreFile& file, const Step& step) {
+  if (store.LanMode) {
+    if (store.TdsMutex.Wait(store.rt.clock, kListingMutexWaitMs) == LockWait::Failed) {
+      store.rt.debug.Line("LAN ACCESS ERROR");
+      return std::nullopt;
+    }
+    const int status = step();
+    store.TdsMutex.Release();
+    return status;
+  }
+  LockedFileRetry lockedRetry(store, file);
+  for (;;) {
+    int status = kStoreLocked;
+    if (store.TdsMutex.Wait(store.rt.clock, kListingMutexWaitMs) != LockWait::Failed) {
+      status = step();
+      store.TdsMutex.Release();
+    }
+    if (status == kStoreLocked && lockedRetry.PauseBeforeRepeat()) continue;
+    ReportStoreFailure(store, file, status);
+    return status;
+  }
 }
 
-Bytes BrowseStep(RecordStore& store, const StoreFile& file, StoreOp op, int& n) {
-  Bytes block = store.client.Browse(file.handle, op, 1, kBrowseBlockRecords, n);
-  store.TdsMutex.Release();
-  return block;
-}
-
-// Record server: the key column in blocks, each name 32 bytes and 2 separator bytes.
+// The key column in blocks of 200, each name 32 bytes and 2 separator bytes; one store
+// call per block instead of one per record.
 void ListByBlocks(RecordStore& store, const StoreFile& file, std::vector<std::string>& names,
                   int& count) {
-  if (!WaitForListingStep(store)) return;
-  const int browseResult = store.client.SetBrowse(file.handle, kBrowseFieldDescription);
-  store.TdsMutex.Release();
-  if (browseResult != 0) return;
-  if (!WaitForListingStep(store)) return;
+  const std::optional<int> described =
+      ListingStep(store, file, [&] { return store.client.SetBrowse(file.handle, kBrowseFieldDescription); });
+  if (described != kStoreOk) return;
+  Bytes block;
   int n = 0;
-  Bytes block = BrowseStep(store, file, kOpGetFirst, n);
+  auto browse = [&](StoreOp op) {
+    block.clear();
+    n = 0;
+    return ListingStep(store, file, [&] {
+             block = store.client.Browse(file.handle, op, 1, kBrowseBlockRecords, n);
+             return store.client.Result(file.handle);
+           }).has_value();
+  };
+  if (!browse(kOpGetFirst)) return;
   while (n != 0) {
     ByteView rest(block);
     while (rest.size() >= kBrowseFieldBytes) {
       AppendName(names, count, rest.first(kBrowseFieldBytes));
       rest = rest.subspan(std::min(kBrowseEntryBytes, rest.size()));
     }
-    if (!WaitForListingStep(store)) return;
-    block = BrowseStep(store, file, kOpGetNext, n);
+    if (!browse(kOpGetNext)) return;
   }
 }
 
@@ -73,7 +98,8 @@ void LoadNames(RecordStore& store, const StoreFile& file, Wrapper wrapper, int r
   names.clear();
   count = 0;
   try {
-    if (store.LanMode) {
+    // The trace of every operation (DEBUG) shows a local listing record by record.
+    if (store.LanMode || !store.TdsDebug) {
       ListByBlocks(store, file, names, count);
     } else {
       ListRecordByRecord(store, wrapper, recordLength, static_cast<int>(kBrowseFieldBytes), names, count);

@@ -1,7 +1,8 @@
 #pragma once
 // Name lists of the stored definitions, in key order, each name trimmed of blanks.
-// Local files are read record by record through the wrappers; the record server sends the
-// key column in blocks of 200 names.
+// Station and sensor names come as the key column in blocks of 200 names, from local files
+// as from the record server; with the trace of every operation (DEBUG) local files are read
+// record by record through the wrappers, so the trace shows each step.
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ void LoadSenArray(RecordStore& store, std::vector<std::string>& names, int& coun
 // Modem names always come record by record (the key is the first 40 bytes).
 void LoadModemArray(RecordStore& store, std::vector<std::string>& names, int& count);
 
-// Names per block of the record server's listing, and the field description it is given.
+// Names per block of a listing, and the field description the store is given.
 inline constexpr int kBrowseBlockRecords = 200;
 inline constexpr const char* kBrowseFieldDescription = "1;32;s";
 // Each name in a block: its 32-byte field and 2 separator bytes.

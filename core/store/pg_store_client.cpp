@@ -383,36 +383,50 @@ Bytes PgStoreClient::Browse(int file, StoreOp op, int keyNumber, int maxRecords,
   return Guarded(debug_, "PgStore_Browse", Bytes{}, [&]() -> Bytes {
     File* target = nullptr;
     Connection* link = nullptr;
-    if (Ready(file, target, link) != kStoreOk) return {};
-    if (target->browseLength == 0 || keyNumber != 1 || maxRecords < 1) return {};
+    const int ready = Ready(file, target, link);
+    if (target != nullptr) target->lastResult = ready;
+    if (ready != kStoreOk) return {};
     const bool continuing = op == kOpGetNext;
-    if (!continuing && op != kOpGetFirst) return {};
-    if (continuing && !target->browseAfter) return {};
-    std::vector<PgParam> params{TextParam(std::to_string(target->browseStart)),
-                                TextParam(std::to_string(target->browseLength)),
-                                TextParam(std::to_string(maxRecords))};
-    if (continuing) params.push_back(PgParam{*target->browseAfter});
-    const std::string sql = "SELECT key, substring(record FROM $1::integer FOR $2::integer) FROM " +
-                            target->table + (continuing ? " WHERE key > $4" : "") +
-                            " ORDER BY key LIMIT $3::integer";
-    const PgOutcome outcome =
-        link->session.Prepared(target->Name(continuing ? "browse_next" : "browse_first"), sql, params);
-    if (outcome.status != kStoreOk) return {};
-    const int rows = PQntuples(outcome.result.get());
-    const auto width = static_cast<std::size_t>(target->browseLength);
-    Bytes block;
-    block.reserve(static_cast<std::size_t>(rows) * (width + 2));
-    for (int row = 0; row < rows; ++row) {
-      Bytes field = Column(outcome.result.get(), row, 1);
-      field.resize(width, ' ');
-      block.insert(block.end(), field.begin(), field.end());
-      block.push_back('\r');
-      block.push_back('\n');
+    if (target->browseLength == 0 || keyNumber != 1 || maxRecords < 1 || (!continuing && op != kOpGetFirst) ||
+        (continuing && !target->browseAfter)) {
+      target->lastResult = kUnknownOperation;
+      return {};
     }
-    if (rows > 0) target->browseAfter = Column(outcome.result.get(), rows - 1, 0);
-    count = rows;
-    return block;
+    if (!continuing) target->browseAfter.emplace();
+    return BrowseBlock(*link, *target, maxRecords, count);
   });
+}
+
+// One block: a single statement that goes on after the last key sent (the first block
+// after the empty key), so nothing stays open on the server between two blocks. A field
+// inside the key is read from the key column, which holds the record's leading bytes
+// padded with blanks as a browse field is; the record itself is then not read at all.
+Bytes PgStoreClient::BrowseBlock(Connection& link, File& file, int maxRecords, int& count) {
+  const bool fromKey = file.browseStart - 1 + file.browseLength <= file.kind.keyLength;
+  const std::string sql = std::string("SELECT key, substring(") + (fromKey ? "key" : "record") +
+                          " FROM $3::integer FOR $4::integer) FROM " + file.table +
+                          " WHERE key > $1 ORDER BY key LIMIT $2::integer";
+  const std::array params{PgParam{*file.browseAfter}, TextParam(std::to_string(maxRecords)),
+                          TextParam(std::to_string(file.browseStart)),
+                          TextParam(std::to_string(file.browseLength))};
+  const PgOutcome outcome = link.session.Prepared(file.Name(fromKey ? "browse_key" : "browse_record"), sql, params);
+  file.lastResult = outcome.status;
+  if (outcome.status != kStoreOk) return {};
+  const int rows = PQntuples(outcome.result.get());
+  const auto width = static_cast<std::size_t>(file.browseLength);
+  Bytes block;
+  block.reserve(static_cast<std::size_t>(rows) * (width + 2));
+  for (int row = 0; row < rows; ++row) {
+    const auto* field = reinterpret_cast<const std::uint8_t*>(PQgetvalue(outcome.result.get(), row, 1));
+    const auto size = std::min(static_cast<std::size_t>(PQgetlength(outcome.result.get(), row, 1)), width);
+    block.insert(block.end(), field, field + size);
+    block.insert(block.end(), width - size, ' ');
+    block.push_back('\r');
+    block.push_back('\n');
+  }
+  if (rows > 0) file.browseAfter = Column(outcome.result.get(), rows - 1, 0);
+  count = rows;
+  return block;
 }
 
 void PgStoreClient::Ping(int connection) {

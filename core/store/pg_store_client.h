@@ -68,6 +68,7 @@ class PgStoreClient final : public RecordStoreClient {
   // The file and its connection, alive: 0, or 3 (not open) or 1201 (connection lost).
   int Ready(int file, File*& found, Connection*& link);
   Bytes GetRecord(Connection& link, File& file, StoreOp op, ByteView key);
+  Bytes BrowseBlock(Connection& link, File& file, int maxRecords, int& count);
   std::string CleanMessage(std::string text) const;
 
   const DebugOutput& debug_;

@@ -23,12 +23,15 @@ constexpr std::array<const char*, 12> kQueryText{
     "INSERT INTO records (key, record) VALUES (?1, ?2)",
     "UPDATE records SET key = ?1, record = ?2 WHERE key = ?3",
     "DELETE FROM records WHERE key = ?1",
-    "SELECT key, substr(record, ?1, ?2) FROM records ORDER BY key LIMIT ?3",
-    "SELECT key, substr(record, ?1, ?2) FROM records WHERE key > ?4 ORDER BY key LIMIT ?3",
+    // A browse block: the keys after ?1 (the first block: after the empty key), at most ?2.
+    "SELECT key FROM records WHERE key > ?1 ORDER BY key LIMIT ?2",
+    "SELECT key, substr(record, ?3, ?4) FROM records WHERE key > ?1 ORDER BY key LIMIT ?2",
 };
 
 // The two bytes after each field of a browse block.
 constexpr std::array<std::uint8_t, 2> kBrowseSeparator{'\r', '\n'};
+// Room made for a browse block at once (the lists ask for 200 records).
+constexpr int kReservedBrowseRows = 256;
 
 bool FileExists(const std::string& path) {
   struct stat info {};
@@ -79,7 +82,10 @@ std::unique_ptr<SqliteRecordFile> SqliteRecordFile::Open(const std::string& path
   if (opened != SQLITE_OK || !sqlite::HasRecordLayout(db.get())) return nullptr;
   // Every write reaches the disk before the call returns; a lock held elsewhere is
   // reported at once as a locked file (the layer above repeats).
+  // The page cache holds a whole file of some thousand definitions, so look-ups read the
+  // disk once; it is kept between statements while no other program writes.
   if (sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db.get(), "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_busy_timeout(db.get(), 0) != SQLITE_OK) {
     return nullptr;
   }
@@ -118,7 +124,9 @@ Bytes SqliteRecordFile::Find(Query query, const Bytes* key) {
   const int step = sqlite3_step(use.get());
   if (step == SQLITE_DONE) return Fail(query == kEqual ? kStoreKeyNotFound : kStoreEndOfFile);
   if (step != SQLITE_ROW) return Fail(ReadStatus(step));
-  positionKey_ = sqlite::ColumnBytes(use.get(), 0);
+  const auto* found = static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 0));
+  if (!positionKey_) positionKey_.emplace();
+  positionKey_->assign(found, found + sqlite3_column_bytes(use.get(), 0));  // keeps its buffer
   onRecord_ = true;
   result_ = kStoreOk;
   return sqlite::ColumnBytes(use.get(), 1);
@@ -199,8 +207,22 @@ int SqliteRecordFile::SetBrowse(const std::string& fieldDescription) {
   }
   browseStart_ = *start;
   browseLength_ = *length;
+  // A field inside the key is read from the key column: the key is the record's leading
+  // bytes padded with blanks, as a browse field is, and a long record is not read at all.
+  browseFromKey_ = *start - 1 + *length <= kind_.keyLength;
   browseAfter_.reset();
   return kStoreOk;
+}
+
+void SqliteRecordFile::AppendField(sqlite3_stmt* row, Bytes& block) const {
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, browseFromKey_ ? 0 : 1));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, browseFromKey_ ? 0 : 1));
+  const auto skip = browseFromKey_ ? static_cast<std::size_t>(browseStart_ - 1) : std::size_t{0};
+  const auto width = static_cast<std::size_t>(browseLength_);
+  const std::size_t copied = size > skip ? std::min(size - skip, width) : 0;
+  if (copied > 0) block.insert(block.end(), data + skip, data + skip + copied);
+  block.insert(block.end(), width - copied, ' ');
+  block.insert(block.end(), kBrowseSeparator.begin(), kBrowseSeparator.end());
 }
 
 Bytes SqliteRecordFile::Browse(StoreOp op, int maxRecords, int& count) {
@@ -210,19 +232,24 @@ Bytes SqliteRecordFile::Browse(StoreOp op, int maxRecords, int& count) {
     result_ = kStoreBadRequest;
     return {};
   }
-  sqlite::StatementUse use(queries_[first ? kBrowseFirst : kBrowseAfter].get());
-  sqlite3_bind_int(use.get(), 1, browseStart_);
-  sqlite3_bind_int(use.get(), 2, browseLength_);
-  sqlite3_bind_int(use.get(), 3, maxRecords);
-  if (!first && !sqlite::BindBlob(use.get(), 4, *browseAfter_)) return {};
+  if (first) browseAfter_.emplace();
+  // The statement is reset when the block is read, so no read lock outlasts the call.
+  sqlite::StatementUse use(queries_[browseFromKey_ ? kBrowseKeys : kBrowseField].get());
+  if (!sqlite::BindBlob(use.get(), 1, *browseAfter_) || sqlite3_bind_int(use.get(), 2, maxRecords) != SQLITE_OK ||
+      (!browseFromKey_ && (sqlite3_bind_int(use.get(), 3, browseStart_) != SQLITE_OK ||
+                           sqlite3_bind_int(use.get(), 4, browseLength_) != SQLITE_OK))) {
+    result_ = kStoreIoError;
+    return {};
+  }
   Bytes block;
+  block.reserve(static_cast<std::size_t>(std::min(maxRecords, kReservedBrowseRows)) *
+                (static_cast<std::size_t>(browseLength_) + kBrowseSeparator.size()));
+  Bytes lastKey;
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(use.get())) == SQLITE_ROW) {
-    Bytes field = sqlite::ColumnBytes(use.get(), 1);
-    field.resize(static_cast<std::size_t>(browseLength_), ' ');
-    block.insert(block.end(), field.begin(), field.end());
-    block.insert(block.end(), kBrowseSeparator.begin(), kBrowseSeparator.end());
-    browseAfter_ = sqlite::ColumnBytes(use.get(), 0);
+    AppendField(use.get(), block);
+    const auto* key = static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 0));
+    lastKey.assign(key, key + sqlite3_column_bytes(use.get(), 0));
     ++count;
   }
   result_ = step == SQLITE_DONE ? kStoreOk : ReadStatus(step);
@@ -230,6 +257,8 @@ Bytes SqliteRecordFile::Browse(StoreOp op, int maxRecords, int& count) {
     count = 0;
     return {};
   }
+  // Only a whole block moves the listing on: a failed one can be read again.
+  if (count > 0) browseAfter_ = std::move(lastKey);
   return block;
 }
 

@@ -34,13 +34,18 @@ class SqliteRecordFile {
   Bytes Get(StoreOp op, ByteView key);
   int Result() const { return result_; }
 
+  // Bulk listing: each block is read by one statement that goes on after the last key
+  // sent and is reset before the call returns, so no lock stays on the file between two
+  // blocks and a record another program writes meanwhile never makes a key come twice or
+  // one that stayed be missed. Result() then gives the block's status (0 also for the
+  // empty block at the end).
   int SetBrowse(const std::string& fieldDescription);
   Bytes Browse(StoreOp op, int maxRecords, int& count);
 
  private:
   enum Query : std::size_t {
     kEqual, kGreater, kEqualOrGreater, kLess, kEqualOrLess, kFirst, kLast,
-    kInsertRow, kUpdateRow, kDeleteRow, kBrowseFirst, kBrowseAfter, kQueryCount
+    kInsertRow, kUpdateRow, kDeleteRow, kBrowseKeys, kBrowseField, kQueryCount
   };
 
   bool PrepareAll();
@@ -49,6 +54,8 @@ class SqliteRecordFile {
   Bytes Find(Query query, const Bytes* key);
   Bytes Fail(int status);
   int ChangeStatus(int stepResult) const;
+  // The browse field of the row the statement stands on, blank padded, and the separator.
+  void AppendField(sqlite3_stmt* row, Bytes& block) const;
 
   sqlite::Db db_;
   StoreFileKind kind_;
@@ -59,9 +66,11 @@ class SqliteRecordFile {
   std::optional<Bytes> positionKey_;
   bool onRecord_ = false;  // false after a delete: stepping goes on, update and delete do not
 
-  // Bulk listing: the field (1-based start, length) and the last key sent.
+  // Bulk listing: the field (1-based start, length), whether it lies inside the key, and
+  // the last key sent (empty before the first block).
   int browseStart_ = 0;
   int browseLength_ = 0;
+  bool browseFromKey_ = false;
   std::optional<Bytes> browseAfter_;
 };
 

@@ -27,10 +27,10 @@ bool IsConnectionLost(int status) {
   return status == kStoreConnectionLost || status == kStoreConnectionLost2;
 }
 
-// What one try of an operation sent and received, for the trace.
+// What one try of an operation sent and received, for the trace; kept as bytes, turned
+// into text only when the trace is written.
 struct TryRecord {
-  std::string recordText;   // the received record, or for insert and update the one sent
-  std::string sentText;     // first 40 characters of the sent record
+  Bytes record;  // the received record, or for insert and update the one sent
   bool sent = false;
   bool nullsAppended = false;
   std::size_t receivedLength = 0;
@@ -47,27 +47,25 @@ void WriteFaultLine(const RecordStore& store) {
 
 void SendRecord(RecordStore& store, int op, const StoreFile& file,
                 std::span<const std::uint8_t> record, int& status, TryRecord& tried) {
-  Bytes sent(static_cast<std::size_t>(file.recordLength), 0);
+  Bytes& sent = tried.record;
+  sent.assign(static_cast<std::size_t>(file.recordLength), 0);
   std::copy_n(record.begin(), std::min(record.size(), sent.size()), sent.begin());
-  tried.recordText = ToText(sent);
-  tried.sentText = Leading(tried.recordText, kTracedRecordChars);
   tried.sent = true;
   status = op == kOpInsert ? store.client.Insert(file.handle, sent) : store.client.Update(file.handle, sent);
 }
 
 void GetRecord(RecordStore& store, int op, const StoreFile& file, std::span<std::uint8_t> record,
                std::string_view key, int& status, TryRecord& tried) {
-  const Bytes keyBytes = ToBytes(key);
-  Bytes received = store.client.Get(file.handle, static_cast<StoreOp>(op), keyBytes);
+  const ByteView keyBytes(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
+  Bytes& received = tried.record;
+  received = store.client.Get(file.handle, static_cast<StoreOp>(op), keyBytes);
   status = store.client.Result(file.handle);
-  tried.recordText = ToText(received);
   if (status != kStoreOk) return;
   const auto length = static_cast<std::size_t>(file.recordLength);
   if (received.size() < length) {
     tried.receivedLength = received.size();
     tried.nullsAppended = true;
     received.resize(length, 0);
-    tried.recordText = ToText(received);
   }
   std::copy_n(received.begin(), std::min({length, record.size(), received.size()}), record.begin());
 }
@@ -103,8 +101,9 @@ void WriteTrace(const RecordStore& store, int op, const StoreFile& file, std::st
   const std::string_view name = StoreOpName(op);
   lines.push_back("Operation: " + (name.empty() ? StoreNumberText(op) : std::string(name)));
   lines.push_back("To TTDS: KeyBuf: " + std::string(key));
-  if (tried.sent) lines.push_back("To TTDS: Record: " + tried.sentText);
-  lines.push_back("From TTDS: Record: " + Leading(tried.recordText, kTracedRecordChars));
+  const std::string recordText = Leading(ToText(tried.record), kTracedRecordChars);
+  if (tried.sent) lines.push_back("To TTDS: Record: " + recordText);
+  lines.push_back("From TTDS: Record: " + recordText);
   lines.push_back("From TTDS: RETCode: " + StoreNumberText(status));
   if (tried.nullsAppended) {
     lines.push_back("Buffer length: " + StoreNumberText(file.recordLength));

@@ -77,29 +77,10 @@ bool HasLine(const std::string& text, const std::string& line) {
 
 // --- kelmos in a scratch directory, on local files or on the record server ---------------
 
-class Definitions : public ::testing::TestWithParam<std::string> {
+class Definitions : public KelmosOnStore {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
-    if (GetParam() == "lan") {
-      std::string error;
-      const std::string base = test::PgTestServer(error);
-      ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: " << error;
-      schema_ = std::make_unique<test::PgTestSchema>(base);
-    }
-  }
-
-  std::vector<std::string> Argv(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv{BinaryPath("cli/kelmos"), "-d", dir_.path().string()};
-    if (schema_) argv.insert(argv.end(), {"--lan", schema_->ConnInfo()});
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-  }
   RunResult Kelmos(const std::vector<std::string>& args) const { return RunProgram(Argv(args)); }
   std::filesystem::path File(const std::string& name) const { return dir_.path() / name; }
-
-  ScratchDir dir_;
-  std::unique_ptr<test::PgTestSchema> schema_;
 };
 
 std::string ModeName(const ::testing::TestParamInfo<std::string>& param) { return param.param; }

@@ -64,6 +64,22 @@ std::vector<std::string> KelmosArgv(const std::filesystem::path& dataDir, const 
   return argv;
 }
 
+void KelmosOnStore::SetUp() {
+  ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
+  if (GetParam() != "lan") return;
+  std::string error;
+  const std::string base = test::PgTestServer(error);
+  ASSERT_FALSE(base.empty()) << "no PostgreSQL test server: " << error;
+  schema_ = std::make_unique<test::PgTestSchema>(base);
+}
+
+std::vector<std::string> KelmosOnStore::Argv(const std::vector<std::string>& args) const {
+  std::vector<std::string> all;
+  if (schema_) all = {"--lan", schema_->ConnInfo()};
+  all.insert(all.end(), args.begin(), args.end());
+  return KelmosArgv(dir_.path(), all);
+}
+
 StationRecord StationOnCom5(const std::string& name, std::int16_t number, double configTime) {
   SystemClock clock;
   StationRecord station;

@@ -15,6 +15,7 @@
 #include "child_process.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
+#include "support/pg_test_server.h"
 
 namespace kelmos::e2e {
 
@@ -69,6 +70,18 @@ void ImportAndUse(const std::filesystem::path& dataDir, const StationRecord& sta
 
 // kelmos with the data directory and the arguments, as a child's argv.
 std::vector<std::string> KelmosArgv(const std::filesystem::path& dataDir, const std::vector<std::string>& args);
+
+// kelmos in a scratch data directory on local files (a parameter other than "lan") or on a
+// fresh schema of the PostgreSQL test server ("lan").
+class KelmosOnStore : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override;
+  // kelmos with the data directory (and the record server) and the arguments, as a child's argv.
+  std::vector<std::string> Argv(const std::vector<std::string>& args) const;
+
+  ScratchDir dir_;
+  std::unique_ptr<test::PgTestSchema> schema_;
+};
 
 // A station of the given name and number, configured at configTime, on COM5 with a one-second
 // time-out for a lost reply and three errors at the most.

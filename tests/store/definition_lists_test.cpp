@@ -1,6 +1,8 @@
-// Name lists: record by record on local files, in blocks of 200 from the record server.
+// Name lists: in blocks of 200 from local files and the record server, record by record
+// on local files with the full trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "store/definition_lists.h"
@@ -16,6 +18,15 @@ std::string SensorName(int number) {
   char text[16];
   std::snprintf(text, sizeof text, "S%03d", number);
   return text;
+}
+
+// LoadSenArray's names; its count must be their number.
+std::vector<std::string> ListedSensors(FakeStore& f) {
+  std::vector<std::string> names{"old"};
+  int count = -1;
+  LoadSenArray(f.store, names, count);
+  EXPECT_EQ(static_cast<std::size_t>(count), names.size());
+  return names;
 }
 
 TEST(LoadSenArray, ServerListsFourHundredFiftyNamesInThreeBlocks) {
@@ -91,22 +102,60 @@ TEST(LoadStatArray, RefusedBrowseAndUnusableLockGiveAnEmptyList) {
   }
 }
 
-TEST(LoadSenArray, LocalFilesAreReadRecordByRecordFromTheFirstRecord) {
+TEST(LoadSenArray, LocalFilesAreReadInBlocksToo) {
   FakeStore f(false);
+  f.Open();
+  f.client.browseReplies = {{Entry(" Druck") + Entry("Temp 2m"), 2}, {"", 0}};
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"Druck", "Temp 2m"}));
+  ASSERT_EQ(f.client.calls.size(), 3u);
+  EXPECT_EQ(f.client.calls[0].what, "SetBrowse");
+  EXPECT_EQ(f.client.calls[0].text, "1;32;s");
+  EXPECT_EQ(f.client.calls[1].op, 12);  // from the first record: a name below the blank is listed too
+  EXPECT_EQ(f.client.calls[2].op, 6);
+  EXPECT_EQ(f.client.Count("Get"), 0);
+  EXPECT_TRUE(f.lines().empty());  // the end of the file is not an error
+}
+
+// Local files keep the wrappers' rules for a block: a locked file is read again after the
+// pauses of a locked file; any other failure ends the list with the "Tsunami Error:" line.
+TEST(LoadSenArray, LocalBlockOfALockedFileIsReadAgainAndAFailedOneEndsTheList) {
+  FakeStore f(false);
+  f.Open();
+  f.client.browseReplies = {{Entry("A"), 1}, {"", 0, 99}, {"", 0, 99}, {Entry("B"), 1}, {"", 0, 2}};
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"A", "B"}));
+  const std::vector<std::uint64_t> times = f.client.TimesOf("Browse");
+  ASSERT_EQ(times.size(), 5u);
+  EXPECT_EQ(times[2] - times[1], 50u);  // the locked file's pauses: 50 ms, then 100 ms
+  EXPECT_EQ(times[3] - times[2], 100u);
+  EXPECT_EQ(f.lines(), (std::vector<std::string>{"Datei:" + f.SensorName() + " ist gesperret. Bitte warten!",
+                                                 "Tsunami Error:   2\r\n" + f.SensorName()}));
+}
+
+// The record server's blocks are neither repeated nor traced (their statuses are not looked at).
+TEST(LoadSenArray, ServerBlockStatusesAreNotLookedAt) {
+  FakeStore f(true);
+  f.Open();
+  f.client.browseReplies = {{Entry("A"), 1, 99}, {"", 0, 2}};
+  EXPECT_EQ(ListedSensors(f), std::vector<std::string>{"A"});
+  EXPECT_EQ(f.client.Count("Browse"), 2);
+  EXPECT_TRUE(f.lines().empty());
+}
+
+// With the trace of every operation, local files are read record by record through the
+// wrapper, so the trace shows each step.
+TEST(LoadSenArray, LocalFilesWithTheFullTraceAreReadRecordByRecordFromTheFirstRecord) {
+  FakeStore f(false, true);
   f.Open();
   f.client.getReplies = {{MakeRecord(" Druck", 32, "body", 160), 0},
                          {MakeRecord("Temp 2m", 32, "body", 160), 0},
                          {"", 9}};
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(names, (std::vector<std::string>{"Druck", "Temp 2m"}));
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ListedSensors(f), (std::vector<std::string>{"Druck", "Temp 2m"}));
   ASSERT_EQ(f.client.calls.size(), 3u);
   EXPECT_EQ(f.client.calls[0].op, 12);  // GetFirst: a name below the blank is listed too
   EXPECT_EQ(f.client.calls[1].op, 6);
   EXPECT_EQ(f.client.calls[2].op, 6);
-  EXPECT_TRUE(f.lines().empty());  // the end of the file is not an error
+  EXPECT_EQ(std::count(f.lines().begin(), f.lines().end(), "Operation: GetNext"), 2);
+  EXPECT_EQ(std::count(f.lines().begin(), f.lines().end(), "From TTDS: RETCode:  9"), 1);
 }
 
 TEST(LoadModemArray, UsesFortyByteNamesInBothModes) {
@@ -127,13 +176,11 @@ TEST(LoadModemArray, UsesFortyByteNamesInBothModes) {
 }
 
 TEST(LoadSenArray, EmptyFileGivesNoNames) {
-  FakeStore f(false);
-  f.Open();
-  std::vector<std::string> names;
-  int count = -1;
-  LoadSenArray(f.store, names, count);
-  EXPECT_EQ(count, 0);
-  EXPECT_TRUE(names.empty());
+  for (const bool trace : {false, true}) {
+    FakeStore f(false, trace);
+    f.Open();
+    EXPECT_TRUE(ListedSensors(f).empty());
+  }
 }
 
 }  // namespace

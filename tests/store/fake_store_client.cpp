@@ -70,11 +70,11 @@ Bytes FakeStoreClient::Get(int file, StoreOp op, ByteView key) {
   Record("Get", file, op, ToText(key));
   if (throwOnGet) throw std::out_of_range("scripted fault");
   const GetReply reply = Next(getReplies, GetReply{"", 9});
-  lastGetStatus_ = reply.status;
+  lastStatus_ = reply.status;
   return ToBytes(reply.record);
 }
 
-int FakeStoreClient::Result(int /*file*/) { return lastGetStatus_; }
+int FakeStoreClient::Result(int /*file*/) { return lastStatus_; }
 
 int FakeStoreClient::SetBrowse(int file, const std::string& fieldDescription) {
   Record("SetBrowse", file, 0, fieldDescription);
@@ -85,6 +85,7 @@ Bytes FakeStoreClient::Browse(int file, StoreOp op, int keyNumber, int maxRecord
   Record("Browse", file, op, std::to_string(keyNumber) + "/" + std::to_string(maxRecords));
   const BrowseReply reply = Next(browseReplies, BrowseReply{});
   count = reply.count;
+  lastStatus_ = reply.status;
   return ToBytes(reply.block);
 }
 

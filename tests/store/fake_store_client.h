@@ -31,6 +31,7 @@ class FakeStoreClient final : public RecordStoreClient {
   struct BrowseReply {
     std::string block;
     int count = 0;
+    int status = 0;  // what Result() then gives
   };
 
   std::deque<int> connectResults;  // default 7
@@ -66,7 +67,7 @@ class FakeStoreClient final : public RecordStoreClient {
 
   const VirtualClock& clock_;
   int nextHandle_ = 1;
-  int lastGetStatus_ = 0;
+  int lastStatus_ = 0;  // of the last get or browse
 };
 
 }  // namespace kelmos::test

@@ -207,6 +207,36 @@ TEST_F(PgStore, BrowseOfAnEmptyFileAndBadDescriptions) {
   EXPECT_EQ(n, 0);
 }
 
+// A field inside the key, one that runs past it into the record, and one of the record's
+// body; a record shorter than the field gives blanks for what it lacks.
+TEST_F(PgStore, BrowseFieldsInsideAndOutsideTheKey) {
+  ASSERT_EQ(client_->Insert(file_, ToBytes("Kurz      ")), kStoreOk);  // 10 bytes
+  Bytes lang = Key("Lang");
+  for (char c : std::string("BODYTEXT")) lang.push_back(static_cast<std::uint8_t>(c));
+  lang.resize(160, '.');
+  ASSERT_EQ(client_->Insert(file_, lang), kStoreOk);
+  struct Case {
+    const char* field;
+    std::string kurz;
+    std::string lang;
+  };
+  const Case cases[] = {
+      {"1;32;s", std::string("Kurz") + std::string(28, ' '), std::string("Lang") + std::string(28, ' ')},
+      {"2;3;s", "urz", "ang"},
+      {"30;6;s", "      ", "   BOD"},
+      {"33;8;s", "        ", "BODYTEXT"},
+      {"155;6;S", "      ", "......"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(client_->SetBrowse(file_, c.field), 0) << c.field;
+    int n = -1;
+    const Bytes block = client_->Browse(file_, kOpGetFirst, 1, 200, n);
+    EXPECT_EQ(n, 2) << c.field;
+    EXPECT_EQ(ToText(block), c.kurz + "\r\n" + c.lang + "\r\n") << c.field;
+    EXPECT_EQ(client_->Result(file_), kStoreOk) << c.field;
+  }
+}
+
 TEST_F(PgStore, FilesOfAnotherKindAndForeignTablesAreRefused) {
   EXPECT_LE(client_->Open(connection_, "ML-SENSOR.TDF", kStationKind), 0);
   EXPECT_GT(client_->Open(connection_, "ml-sensor.tdf", kSensorKind), 0);  // same file

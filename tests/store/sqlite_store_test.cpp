@@ -285,16 +285,19 @@ TEST(SqliteStore, BrowseSendsTheKeyFieldInBlocks) {
   for (const char* name : {"E", "C", "A", "D", "B"}) ASSERT_EQ(s.InsertSensor(name, "x"), 0);
   const int file = s.store.SensorFile.handle;
   for (const char* bad : {"0;32;s", "1;32;x", "1;161;s", "1;32"}) EXPECT_NE(s.client.SetBrowse(file, bad), 0) << bad;
+  int n = -1;
+  EXPECT_TRUE(s.client.Browse(file, kOpGetNext, 1, 2, n).empty());  // no first block yet
+  EXPECT_EQ(s.client.Result(file), kStoreBadRequest);
   ASSERT_EQ(s.client.SetBrowse(file, "1;32;s"), 0);
   const std::string entries[] = {PaddedKey("A", 32) + "\r\n" + PaddedKey("B", 32) + "\r\n",
                                  PaddedKey("C", 32) + "\r\n" + PaddedKey("D", 32) + "\r\n",
                                  PaddedKey("E", 32) + "\r\n", ""};
   const int counts[] = {2, 2, 1, 0};
   for (std::size_t i = 0; i < 4; ++i) {
-    int n = -1;
     const Bytes block = s.client.Browse(file, i == 0 ? kOpGetFirst : kOpGetNext, 1, 2, n);
     EXPECT_EQ(n, counts[i]) << i;
     EXPECT_EQ(ToText(block), entries[i]) << i;
+    EXPECT_EQ(s.client.Result(file), kStoreOk) << i;
   }
   // The listing of the record server's path, here on the local file.
   s.store.LanMode = true;
@@ -302,6 +305,70 @@ TEST(SqliteStore, BrowseSendsTheKeyFieldInBlocks) {
   int count = 0;
   LoadSenArray(s.store, names, count);
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+}
+
+// A field inside the key, one that runs past it into the record, and one of the record's
+// body; a record shorter than the field gives blanks for what it lacks.
+TEST(SqliteStore, BrowseFieldsInsideAndOutsideTheKey) {
+  TempDir dir;
+  LocalStore s(dir.path);
+  ASSERT_EQ(s.Open(), 0);
+  const int file = s.store.SensorFile.handle;
+  ASSERT_EQ(s.client.Insert(file, ToBytes("Kurz      ")), 0);  // 10 bytes
+  ASSERT_EQ(s.InsertSensor("Lang", "BODYTEXT"), 0);            // 160 bytes, '.' after the body
+  struct Case {
+    const char* field;
+    std::string kurz;
+    std::string lang;
+  };
+  const Case cases[] = {
+      {"1;32;s", PaddedKey("Kurz", 32), PaddedKey("Lang", 32)},
+      {"2;3;s", "urz", "ang"},
+      {"30;6;s", "      ", "   BOD"},
+      {"33;8;s", "        ", "BODYTEXT"},
+      {"155;6;S", "      ", "......"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(s.client.SetBrowse(file, c.field), 0) << c.field;
+    int n = -1;
+    const Bytes block = s.client.Browse(file, kOpGetFirst, 1, 200, n);
+    EXPECT_EQ(n, 2) << c.field;
+    EXPECT_EQ(ToText(block), c.kurz + "\r\n" + c.lang + "\r\n") << c.field;
+  }
+}
+
+// 450 names in three blocks, among them a name below the blank, one of full width and one
+// above ASCII: the same list in key order as the record-by-record reading of the full trace.
+TEST(SqliteStore, NameListInBlocksIsTheListRecordByRecord) {
+  TempDir dir;
+  std::vector<std::string> expected{"\x01Tief", "!Ausruf"};
+  for (int i = 0; i < 446; ++i) expected.push_back("S" + std::to_string(1000 + i));
+  expected.push_back(std::string(32, 'W'));
+  expected.push_back("\xE4sche");
+  {
+    LocalStore s(dir.path);
+    ASSERT_EQ(s.Open(), 0);
+    sqlite::Db db = OpenRaw(s.store.SensorFile.fileName);
+    Exec(db.get(), "BEGIN");
+    sqlite::Statement insert = sqlite::Prepare(db.get(), "INSERT INTO records (key, record) VALUES (?1, ?2)");
+    for (auto name = expected.rbegin(); name != expected.rend(); ++name) {
+      sqlite::StatementUse use(insert.get());
+      sqlite::BindBlob(use.get(), 1, ToBytes(PaddedKey(*name, 32)));
+      sqlite::BindBlob(use.get(), 2, ToBytes(MakeRecord(*name, 32, "body", 160)));
+      ASSERT_EQ(sqlite3_step(use.get()), SQLITE_DONE) << *name;
+    }
+    Exec(db.get(), "COMMIT");
+  }
+  for (const bool trace : {false, true}) {
+    LocalStore s(dir.path, trace);
+    ASSERT_EQ(s.Open(), 0);
+    std::vector<std::string> names;
+    int count = 0;
+    LoadSenArray(s.store, names, count);
+    EXPECT_EQ(count, 450) << trace;
+    EXPECT_EQ(names, expected) << trace;
+    EXPECT_EQ(s.env.lines().empty(), !trace);  // only the full trace writes lines
+  }
 }
 
 }  // namespace
