@@ -3,7 +3,7 @@
 // CSV file. Arg: months of records (12: a year, 525,600 records in 12 .KMH files).
 // Counters: records per second, the CSV file's size in bytes, and the process's peak
 // resident memory (VmHWM) before and after the conversion: the conversion streams, so the
-// peak must not grow with the file.
+// peak must not grow with the file. Then the viewer's reading of that CSV file.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -20,6 +20,7 @@
 #include "base/runtime.h"
 #include "card_image.h"
 #include "data/card_reader.h"
+#include "data/csv_columns.h"
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 #include "mean_state.h"
@@ -79,10 +80,12 @@ class CardBench {
     fs::remove_all(dir_, ignored);
   }
   long records() const { return records_; }
+  fs::path CsvPath() const { return dir_ / "MEAN.CSV"; }
   double CsvBytes() const {
     std::error_code ignored;
-    return static_cast<double>(fs::file_size(dir_ / "MEAN.CSV", ignored));
+    return static_cast<double>(fs::file_size(CsvPath(), ignored));
   }
+  const Runtime& rt() const { return rt_; }
   CardReadResult Read() {
     CurrentDefinitions current;
     CardReaderView view;
@@ -122,6 +125,22 @@ void BM_CardRead(benchmark::State& state) {
 }
 // One month first, then the year: the peak after the year shows any growth with the file.
 BENCHMARK(BM_CardRead)->Arg(1)->Arg(12)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The measured data window's reading of the CSV file that the card gave (15 value columns):
+// the file read into columns. Counters: rows, and the peak resident memory before and
+// after, which grows with the columns held, not with the file's lines.
+void BM_ViewerRead(benchmark::State& state) {
+  CardBench bench(static_cast<int>(state.range(0)));
+  if (bench.Read().meanRecords != bench.records()) state.SkipWithError("the card was not converted");
+  const double before = PeakResidentKb();
+  std::size_t rows = 0;
+  for (auto _ : state) rows = LoadCsvColumns(bench.rt(), bench.CsvPath()).rows;
+  if (rows != static_cast<std::size_t>(bench.records())) state.SkipWithError("not every line was read");
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["peak_rss_kB_before"] = before;
+  state.counters["peak_rss_kB_after"] = PeakResidentKb();
+}
+BENCHMARK(BM_ViewerRead)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kelmos

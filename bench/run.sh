@@ -12,7 +12,9 @@
 #   look-ups by name   10,000 get-equal look-ups of a sensor (record store, local files)
 #   mean download      kelmos-sim --baud 38400 over the pseudo-terminal; baseline: the
 #                      line's limit for the reply frames
-#   desktop start      2,000 stations and 2,048 sensors; the station window filled
+#   desktop start      2,000 stations and 2,048 sensors, whole process (offscreen Qt)
+#   station editor     the station window opened in that data directory until its first
+#                      frame is painted, lists filled and the current station shown
 set -euo pipefail
 shopt -s inherit_errexit
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -112,5 +114,7 @@ if [[ "$gui" == 1 ]]; then
   start_ms=$(echo "$out" | grep -o 'process-wall-ms [0-9]*' | awk '{print $2}' | median)
   ratio=$(awk -v a="$start_ms" 'BEGIN {printf "%.2f", a / 300}')
   line "desktop start" "${start_ms} ms (whole process)" "goal 300 ms" "$ratio" "<=" 1
-  echo "$out" | sed -n '/station window/,$p' | sed 's/^/  /'
+  station_ms=$(echo "$out" | grep -o 'station-window-ms [0-9]*' | awk '{print $2}' | median)
+  ratio=$(awk -v a="$station_ms" 'BEGIN {printf "%.2f", a / 300}')
+  line "station editor" "${station_ms} ms (lists filled, shown)" "goal 300 ms" "$ratio" "<=" 1
 fi

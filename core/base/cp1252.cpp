@@ -71,6 +71,22 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& cp) {
   return lead.length;
 }
 
+template <typename Out>
+void EncodeCp1252(Out& out, std::string_view utf8) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t cp = 0;
+    const std::size_t length = DecodeUtf8(utf8, at, cp);
+    if (length == 0) {
+      out.push_back('?');
+      ++at;
+      continue;
+    }
+    out.push_back(static_cast<typename Out::value_type>(ByteOfCodePoint(cp)));
+    at += length;
+  }
+}
+
 }  // namespace
 
 char32_t Cp1252ToCodePoint(std::uint8_t byte) {
@@ -93,20 +109,11 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 Bytes Utf8ToCp1252(std::string_view utf8) {
   Bytes out;
   out.reserve(utf8.size());
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    char32_t cp = 0;
-    const std::size_t length = DecodeUtf8(utf8, at, cp);
-    if (length == 0) {
-      out.push_back('?');
-      ++at;
-      continue;
-    }
-    out.push_back(ByteOfCodePoint(cp));
-    at += length;
-  }
+  EncodeCp1252(out, utf8);
   return out;
 }
+
+void AppendUtf8AsCp1252(std::string& out, std::string_view utf8) { EncodeCp1252(out, utf8); }
 
 bool IsPrintableCp1252(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return false;

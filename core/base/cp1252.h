@@ -21,6 +21,8 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252 bytes, one byte per character. A character the code page cannot
 // hold, and every byte of a malformed UTF-8 sequence, becomes '?'.
 Bytes Utf8ToCp1252(std::string_view utf8);
+// The same appended to a byte buffer held as a string.
+void AppendUtf8AsCp1252(std::string& out, std::string_view utf8);
 
 // True for the bytes that show as a character: 0x20..0x7E, the defined positions of
 // 0x80..0x9F and 0xA0..0xFF. Controls, DEL and the undefined positions are not.

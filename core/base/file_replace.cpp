@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/block_file.h"
+
 namespace kelmos {
 namespace fs = std::filesystem;
 
@@ -26,16 +28,7 @@ namespace {
 
 // Writes all bytes to fd and flushes them to the disk.
 bool WriteAndSync(int fd, ByteView content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::fsync(fd) == 0;
+  return WriteAll(fd, {reinterpret_cast<const char*>(content.data()), content.size()}) && ::fsync(fd) == 0;
 }
 
 }  // namespace

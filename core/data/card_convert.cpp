@@ -1,11 +1,10 @@
 #include "data/card_convert.h"
 
+#include <algorithm>
 #include <exception>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
+#include <ios>
 
-#include "base/cp1252.h"
+#include "base/block_file.h"
 #include "data/card_files.h"
 #include "data/date_mask.h"
 #include "data/rew_record.h"
@@ -22,71 +21,46 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = "MLREADCF";
 constexpr const char* kProcedure = "ML_Lese_CF";
-constexpr std::size_t kIoBufferSize = 1 << 16;
+constexpr std::string_view kBeforeRecordMask = "DD.MM.YYYY     HH:NN:SS";
+constexpr std::string_view kAfterRecordMask = "DD.MM.YYYY    HH:NN:SS";
 const MeanColumn kAmountColumn{"", 1};  // an event's amount: one decimal
 
-std::string BeforeRecordText(double t) { return FormatDateMask(t, "DD.MM.YYYY     HH:NN:SS"); }
-std::string AfterRecordText(double t) { return FormatDateMask(t, "DD.MM.YYYY    HH:NN:SS"); }
-
-// A card file read record by record through a fixed buffer.
-class CardFile {
+// The whole records of a card file, read in blocks of many records and handed out in
+// place; bytes after the last whole record are not looked at.
+class CardRecords {
  public:
-  explicit CardFile(const fs::path& path) : buffer_(std::make_unique<char[]>(kIoBufferSize)) {
-    in_.rdbuf()->pubsetbuf(buffer_.get(), kIoBufferSize);
-    in_.open(path, std::ios::binary);
-    if (!in_) throw std::ios_base::failure("cannot open " + path.string());
-    size_ = fs::file_size(path);
-  }
-  std::uintmax_t Records(std::size_t recordSize) const { return size_ / recordSize; }
-  void Read(std::vector<std::uint8_t>& record) {
-    in_.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
-    if (!in_) throw std::ios_base::failure("card file ends early");
+  CardRecords(const fs::path& path, std::size_t recordSize)
+      : in_(path), recordSize_(recordSize), left_(in_.Size() / recordSize),
+        block_(std::max<std::size_t>(1, kFileBlockSize / recordSize) * recordSize) {}
+
+  // The next record; false after the last one. Throws when the file ends early.
+  bool Next(ByteView& record) {
+    if (left_ == 0) return false;
+    if (filled_ - at_ < recordSize_) Refill();
+    record = ByteView(reinterpret_cast<const std::uint8_t*>(block_.data() + at_), recordSize_);
+    at_ += recordSize_;
+    --left_;
+    return true;
   }
 
  private:
-  std::unique_ptr<char[]> buffer_;
-  std::ifstream in_;
-  std::uintmax_t size_ = 0;
+  // A block is a whole number of records, so a record never spans two blocks; only a file
+  // cut while it is read comes short.
+  void Refill() {
+    filled_ = in_.Read(block_);
+    at_ = 0;
+    if (filled_ < recordSize_) throw std::ios_base::failure("card file ends early");
+  }
+
+  BlockReader in_;
+  std::size_t recordSize_;
+  std::uintmax_t left_;
+  std::vector<char> block_;
+  std::size_t filled_ = 0;
+  std::size_t at_ = 0;
 };
 
 }  // namespace
-
-// A CSV file written through a fixed buffer; a write fault throws.
-class CardConverter::Output {
- public:
-  explicit Output(const fs::path& path) : buffer_(std::make_unique<char[]>(kIoBufferSize)) {
-    out_.rdbuf()->pubsetbuf(buffer_.get(), kIoBufferSize);
-    if (!path.empty()) out_.open(path, std::ios::binary | std::ios::trunc);
-    if (!out_.is_open()) throw std::ios_base::failure("cannot open " + path.string());
-  }
-  // A line of texts of the program (station name, headers): written in Windows-1252.
-  void TextLine(const std::string& utf8) {
-    const Bytes bytes = Utf8ToCp1252(utf8);
-    Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  }
-  // A data line of a record: digits, separators and quotes only, formatted into one
-  // buffer kept for every line.
-  void RecordLine(double time, const std::vector<double>& values, const std::vector<MeanColumn>& columns,
-                  const CsvSettings& csv) {
-    line_.clear();
-    AppendMeanRecordLine(line_, time, values, columns, csv);
-    Write(line_);
-  }
-  void Close() {
-    out_.close();
-    if (out_.fail()) throw std::ios_base::failure("cannot write the CSV file");
-  }
-
- private:
-  void Write(std::string_view text) {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_.write("\r\n", 2);
-    if (!out_) throw std::ios_base::failure("cannot write the CSV file");
-  }
-  std::unique_ptr<char[]> buffer_;
-  std::ofstream out_;
-  std::string line_;
-};
 
 fs::path CardConverter::ChooseOutput(WorkstationFile which) {
   const bool mean = which == WorkstationFile::MeanValues;
@@ -122,23 +96,20 @@ void CardConverter::EachFile(std::string_view mask, const Convert& convert) {
 
 void CardConverter::MeanValues(const std::vector<MeanColumn>& columns, const std::string& headerLine) {
   if (Dir_List(folder_, kCardMeanMask).empty()) return;
-  const fs::path path = ChooseOutput(WorkstationFile::MeanValues);
-  Output out(path);
-  out.TextLine(MeanStationLine(c_.current.station));
-  out.TextLine(headerLine);
+  CsvLineFile out(ChooseOutput(WorkstationFile::MeanValues));
+  out.Line(MeanStationLine(c_.current.station));
+  out.Line(headerLine);
   EachFile(kCardMeanMask, [&](const fs::path& file) { MeanFile(file, columns, out); });
   out.Close();
 }
 
-void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>& columns, Output& out) {
+void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>& columns, CsvLineFile& out) {
   const StationRecord& station = c_.current.station;
   const int rainFlag = RainFlagOfOperatingMode(station.OperatingMode());
   const auto number = static_cast<std::uint16_t>(station.StationNumber());
-  std::vector<std::uint8_t> record(KmhRecordSize(columns.size()));
   std::vector<double> values(columns.size());
-  CardFile in(file);
-  for (std::uintmax_t n = in.Records(record.size()); n > 0; --n) {
-    in.Read(record);
+  CardRecords in(file, KmhRecordSize(columns.size()));
+  for (ByteView record; in.Next(record);) {
     if (!CardCheckByteValid(record)) {
       ++result_.badRecords;
       MessageRequest box;
@@ -151,8 +122,9 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
       if (decoded.status != 0)
         ML_Store_Status(c_.rt, c_.workDir, decoded.status, decoded.time, number, statusCounter_, rainFlag);
       if ((decoded.status & 1U) != 0) values.assign(values.size(), static_cast<double>(kPowerOnMarker));
-      c_.view.MessageField(BeforeRecordText(decoded.time));
-      out.RecordLine(decoded.time, values, columns, c_.csv);
+      ShowTime(decoded.time, kBeforeRecordMask);
+      AppendMeanRecordLine(out.LineBuffer(), decoded.time, values, columns, c_.csv);
+      out.EndLine();
       ++result_.meanRecords;
     }
     if (!AfterRecord()) return;
@@ -161,33 +133,37 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
 
 void CardConverter::Events(const std::string& headerLine) {
   if (Dir_List(folder_, kCardEventMask).empty()) return;
-  const fs::path path = ChooseOutput(WorkstationFile::PrecipitationEvents);
-  Output out(path);
-  out.TextLine(MeanStationLine(c_.current.station));
-  out.TextLine(headerLine);
+  CsvLineFile out(ChooseOutput(WorkstationFile::PrecipitationEvents));
+  out.Line(MeanStationLine(c_.current.station));
+  out.Line(headerLine);
   EachFile(kCardEventMask, [&](const fs::path& file) { EventFile(file, out); });
   out.Close();
 }
 
-void CardConverter::EventFile(const fs::path& file, Output& out) {
+void CardConverter::EventFile(const fs::path& file, CsvLineFile& out) {
   static const std::vector<MeanColumn> columns{kAmountColumn};
-  std::vector<std::uint8_t> record(RewRecord::kSize);
   std::vector<double> amount(1);
-  CardFile in(file);
-  for (std::uintmax_t n = in.Records(record.size()); n > 0; --n) {
-    in.Read(record);
+  CardRecords in(file, RewRecord::kSize);
+  for (ByteView record; in.Next(record);) {
     const RewRecord event = RewRecord::FromBytes(record);
     lastTime_ = event.Time();
     amount[0] = static_cast<double>(event.Amount());
-    c_.view.MessageField(BeforeRecordText(lastTime_));
-    out.RecordLine(lastTime_, amount, columns, c_.csv);
+    ShowTime(lastTime_, kBeforeRecordMask);
+    AppendMeanRecordLine(out.LineBuffer(), lastTime_, amount, columns, c_.csv);
+    out.EndLine();
     ++result_.eventRecords;
     if (!AfterRecord()) return;
   }
 }
 
+void CardConverter::ShowTime(double time, std::string_view mask) {
+  messageText_.clear();
+  AppendDateMask(messageText_, time, mask);
+  c_.view.MessageField(messageText_);
+}
+
 bool CardConverter::AfterRecord() {
-  c_.view.MessageField(AfterRecordText(lastTime_));
+  ShowTime(lastTime_, kAfterRecordMask);
   c_.rt.ui.PumpEvents();
   if (c_.rt.Cancelled()) result_.cancelled = true;
   return !result_.cancelled;

@@ -1,11 +1,14 @@
 #pragma once
 // The conversion half of the card reading: the card's .KMH and .REW files, in name order,
-// streamed record by record into one CSV file each. Used by ML_Lese_CF.
+// streamed into one CSV file each: read in blocks, decoded in place, each record's line
+// formatted into the file's buffer. Used by ML_Lese_CF.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/card_reader.h"
+#include "data/csv_line_file.h"
 #include "data/mean_csv.h"
 
 namespace kelmos {
@@ -23,15 +26,16 @@ class CardConverter {
   void Events(const std::string& headerLine);
 
  private:
-  class Output;
   // The file name after the save dialog: the chosen one, stored in the workstation
   // settings, or the former one when the dialog was cancelled.
   std::filesystem::path ChooseOutput(WorkstationFile which);
   // Calls convert for every file of the mask, in name order, pass by pass.
   template <typename Convert>
   void EachFile(std::string_view mask, const Convert& convert);
-  void MeanFile(const std::filesystem::path& file, const std::vector<MeanColumn>& columns, Output& out);
-  void EventFile(const std::filesystem::path& file, Output& out);
+  void MeanFile(const std::filesystem::path& file, const std::vector<MeanColumn>& columns, CsvLineFile& out);
+  void EventFile(const std::filesystem::path& file, CsvLineFile& out);
+  // The time in the message field, by the mask.
+  void ShowTime(double time, std::string_view mask);
   // After each record: the last time in the message field, window messages let through;
   // false when the cancel request stops the conversion.
   bool AfterRecord();
@@ -41,6 +45,7 @@ class CardConverter {
   CardReadResult& result_;
   double lastTime_ = 0;
   int statusCounter_ = 0;
+  std::string messageText_;  // the message field's text, kept for every record
 };
 
 }  // namespace kelmos

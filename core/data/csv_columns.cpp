@@ -70,7 +70,7 @@ void CsvColumn::Append(std::string_view field) {
     }
     BecomeText();
   }
-  AppendText(ShownCsvField(std::string(field), ""));
+  AppendText(ShownCsvField(field, ""));
 }
 
 void CsvColumn::AppendMissing() { Append(std::string_view()); }
@@ -118,7 +118,7 @@ std::string CsvColumn::NumericText(std::size_t row) const {
     const std::size_t zero = shown[0] == '-' ? 1 : 0;
     shown.erase(zero, 1);
   }
-  return (shape & kSpecialCode) != 0 ? ShownCsvField(std::move(shown), "") : shown;
+  return (shape & kSpecialCode) != 0 ? ShownCsvField(shown, "") : shown;
 }
 
 CsvColumns LoadCsvColumns(const Runtime& rt, const std::filesystem::path& file) {
@@ -129,11 +129,12 @@ CsvColumns LoadCsvColumns(const Runtime& rt, const std::filesystem::path& file) 
     if (!table.columns.empty() || head.columns.empty()) return;
     for (const std::string& title : head.columns) table.columns.emplace_back(title);
   };
+  std::string pointed;
   RunCsvLoad(rt, [&] {
-    ReadCsvFile(rt, file, head, [&](std::vector<std::string>& fields) {
+    ReadCsvFile(rt, file, head, [&](std::span<const std::string_view> fields) {
       ensureColumns();
       for (std::size_t k = 0; k < table.columns.size(); ++k) {
-        if (k < fields.size()) table.columns[k].Append(WithDecimalPoint(std::move(fields[k]), head.decimalSeparator));
+        if (k < fields.size()) table.columns[k].Append(WithDecimalPoint(fields[k], head.decimalSeparator, pointed));
         else table.columns[k].AppendMissing();
       }
       ++table.rows;

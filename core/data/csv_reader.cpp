@@ -1,14 +1,14 @@
 #include "data/csv_reader.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <ios>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
+#include "base/block_file.h"
 #include "base/cp1252.h"
 #include "data/status_codes.h"
 
@@ -20,22 +20,12 @@ constexpr std::string_view kProcedure = "ML_Load_CSV";
 constexpr std::string_view kCommaHeader = "\",\"";
 constexpr std::string_view kSemicolonHeader = "\";\"";
 
-// One text line without its line end (LF or CR LF), from the file's Windows-1252 to UTF-8.
-bool ReadTextLine(std::istream& in, std::string& line) {
-  std::string raw;
-  if (!std::getline(in, raw)) return false;
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  line = Cp1252ToUtf8(std::string_view(raw));
-  return true;
-}
-
-std::string WithoutQuotes(std::string_view line) {
-  std::string text;
-  text.reserve(line.size());
-  for (char c : line) {
-    if (c != '"') text += c;
-  }
-  return text;
+// A line of the file in UTF-8: as it stands when it is plain ASCII, else converted from
+// Windows-1252 into `converted`.
+std::string_view AsUtf8(std::string_view raw, std::string& converted) {
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return raw;
+  converted = Cp1252ToUtf8(raw);
+  return converted;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -70,42 +60,52 @@ constexpr int kLinesPerPump = 4096;
 }  // namespace
 
 void ReadCsvFile(const Runtime& rt, const std::filesystem::path& file, CsvTable& head,
-                 const std::function<void(std::vector<std::string>& fields)>& onRow) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (!std::filesystem::exists(file)) {
-      throw std::filesystem::filesystem_error("open", file, std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    throw std::ios_base::failure("cannot open " + file.string());
+                 const std::function<void(std::span<const std::string_view> fields)>& onRow) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    throw std::filesystem::filesystem_error("open", file, std::make_error_code(std::errc::no_such_file_or_directory));
   }
-  std::string line;
-  if (!ReadTextLine(in, line)) return;
-  head.stationLine = line;
-  if (!ReadTextLine(in, line)) return;
-  SetSeparatorsFromHeader(line, head);
-  head.columns = SplitCsvLine(line, head.fieldSeparator);
-  for (int count = 1; ReadTextLine(in, line); ++count) {
-    std::vector<std::string> fields = SplitCsvLine(line, head.fieldSeparator);
+  LineReader lines(file);
+  std::string_view raw;
+  std::string converted;
+  if (!lines.Next(raw)) return;
+  head.stationLine = AsUtf8(raw, converted);
+  if (!lines.Next(raw)) return;
+  const std::string header(AsUtf8(raw, converted));
+  SetSeparatorsFromHeader(header, head);
+  head.columns = SplitCsvLine(header, head.fieldSeparator);
+  std::string text;
+  std::vector<std::string_view> fields;
+  for (int count = 1; lines.Next(raw); ++count) {
+    SplitCsvFields(AsUtf8(raw, converted), head.fieldSeparator, text, fields);
     onRow(fields);
     if (count % kLinesPerPump == 0) rt.ui.PumpEvents();
     if (rt.Cancelled()) break;
   }
-  if (in.bad()) throw std::ios_base::failure("cannot read " + file.string());
+}
+
+void SplitCsvFields(std::string_view line, std::string_view fieldSeparator, std::string& text,
+                    std::vector<std::string_view>& fields) {
+  text.clear();
+  std::copy_if(line.begin(), line.end(), std::back_inserter(text), [](char c) { return c != '"'; });
+  const std::string_view separator = fieldSeparator.empty() ? std::string_view(",") : fieldSeparator;
+  const std::string_view rest(text);
+  fields.clear();
+  std::size_t start = 0;
+  while (fields.size() + 1 < kCsvMaxFields) {
+    const std::size_t at = rest.find(separator, start);
+    if (at == std::string_view::npos) break;
+    fields.push_back(rest.substr(start, at - start));
+    start = at + separator.size();
+  }
+  fields.push_back(rest.substr(start));
 }
 
 std::vector<std::string> SplitCsvLine(std::string_view line, std::string_view fieldSeparator) {
-  const std::string text = WithoutQuotes(line);
-  const std::string_view separator = fieldSeparator.empty() ? std::string_view(",") : fieldSeparator;
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (fields.size() + 1 < kCsvMaxFields) {
-    const std::size_t at = text.find(separator, start);
-    if (at == std::string::npos) break;
-    fields.push_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  fields.push_back(text.substr(start));
-  return fields;
+  std::string text;
+  std::vector<std::string_view> fields;
+  SplitCsvFields(line, fieldSeparator, text, fields);
+  return {fields.begin(), fields.end()};
 }
 
 double LeadingNumber(std::string_view text) {
@@ -131,23 +131,22 @@ double LeadingNumber(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-std::string WithDecimalPoint(std::string field, std::string_view decimalSeparator) {
-  if (decimalSeparator == ",") {
-    for (char& c : field) {
-      if (c == ',') c = '.';
-    }
-  }
-  return field;
+std::string_view WithDecimalPoint(std::string_view field, std::string_view decimalSeparator, std::string& pointed) {
+  if (decimalSeparator != "," || field.find(',') == std::string_view::npos) return field;
+  pointed.assign(field);
+  std::replace(pointed.begin(), pointed.end(), ',', '.');
+  return pointed;
 }
 
-std::string ShownCsvField(std::string field, std::string_view decimalSeparator) {
-  field = WithDecimalPoint(std::move(field), decimalSeparator);
-  const double value = LeadingNumber(field);
+std::string ShownCsvField(std::string_view field, std::string_view decimalSeparator) {
+  std::string pointed;
+  const std::string_view shown = WithDecimalPoint(field, decimalSeparator, pointed);
+  const double value = LeadingNumber(shown);
   if (value > kSpecialValueThreshold) {
     int special = 0;
     return Value_Format(AsSingle(value), 0, special);
   }
-  return field;
+  return std::string(shown);
 }
 
 void RunCsvLoad(const Runtime& rt, const std::function<void()>& read) {
@@ -165,9 +164,10 @@ CsvTable ML_Load_CSV(const Runtime& rt, const std::filesystem::path& file) {
   CsvTable table;
   table.fileName = file.string();
   RunCsvLoad(rt, [&] {
-    ReadCsvFile(rt, file, table, [&table](std::vector<std::string>& fields) {
-      for (std::string& field : fields) field = ShownCsvField(std::move(field), table.decimalSeparator);
-      table.rows.push_back(std::move(fields));
+    ReadCsvFile(rt, file, table, [&table](std::span<const std::string_view> fields) {
+      std::vector<std::string>& row = table.rows.emplace_back();
+      row.reserve(fields.size());
+      for (const std::string_view field : fields) row.push_back(ShownCsvField(field, table.decimalSeparator));
     });
   });
   return table;

@@ -10,8 +10,21 @@ namespace kelmos {
 
 namespace {
 
+// Upper case by the C library; only lower-case ASCII letters and bytes above 0x7F can change.
+char Upper(char c) {
+  if ((c < 'a' || c > 'z') && static_cast<unsigned char>(c) < 0x80) return c;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// The tokens are ASCII letters, which no other byte becomes when it is upper-cased.
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when the mask, read upper-cased, holds the token (upper case) at `at`.
 bool TokenAt(std::string_view mask, std::size_t at, std::string_view token) {
-  return mask.substr(at, token.size()) == token;
+  if (mask.size() - at < token.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (AsciiUpper(mask[at + i]) != token[i]) return false;
+  return true;
 }
 
 // The number with leading zeros to `width` characters, a sign counted (as "%0*d" writes it).
@@ -28,47 +41,46 @@ void AppendZeroPadded(std::string& out, int value, int width) {
   out.append(digits, r.ptr);
 }
 
-void Apply(std::string& out, const CalendarTime& t, std::string_view maskAsGiven) {
-  std::string mask(maskAsGiven);
-  for (char& c : mask) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+void Apply(std::string& out, const CalendarTime& t, std::string_view mask) {
   std::size_t i = 0;
   while (i < mask.size()) {
     if (TokenAt(mask, i, "YYYY")) {
       AppendZeroPadded(out, t.year, 4);
       i += 4;
-      continue;
-    }
-    const std::string_view two = std::string_view(mask).substr(i, 2);
-    if (two == "YY") {
+    } else if (TokenAt(mask, i, "YY")) {
       AppendZeroPadded(out, t.year % 100, 2);
-    } else if (two == "MM") {
+      i += 2;
+    } else if (TokenAt(mask, i, "MM")) {
       AppendZeroPadded(out, t.month, 2);
-    } else if (two == "DD") {
+      i += 2;
+    } else if (TokenAt(mask, i, "DD")) {
       AppendZeroPadded(out, t.day, 2);
-    } else if (two == "HH") {
+      i += 2;
+    } else if (TokenAt(mask, i, "HH")) {
       AppendZeroPadded(out, t.hour, 2);
-    } else if (two == "NN") {
+      i += 2;
+    } else if (TokenAt(mask, i, "NN")) {
       AppendZeroPadded(out, t.minute, 2);
-    } else if (two == "SS") {
+      i += 2;
+    } else if (TokenAt(mask, i, "SS")) {
       AppendZeroPadded(out, t.second, 2);
+      i += 2;
     } else {
-      out += mask[i];
+      out += Upper(mask[i]);
       ++i;
-      continue;
     }
-    i += 2;
   }
-}
-
-std::string Apply(const CalendarTime& t, std::string_view mask) {
-  std::string out;
-  Apply(out, t, mask);
-  return out;
 }
 
 }  // namespace
 
-std::string FormatDateMask(double date, std::string_view mask) { return Apply(CalendarFromOle(date), mask); }
+std::string FormatDateMask(double date, std::string_view mask) {
+  std::string out;
+  AppendDateMask(out, date, mask);
+  return out;
+}
+
+void AppendDateMask(std::string& out, double date, std::string_view mask) { Apply(out, CalendarFromOle(date), mask); }
 
 void AppendDateMask24(std::string& out, double date, std::string_view mask) {
   CalendarTime t = CalendarFromOle(date);

@@ -8,6 +8,8 @@
 namespace kelmos {
 
 std::string FormatDateMask(double date, std::string_view mask);
+// The same appended to `out`.
+void AppendDateMask(std::string& out, double date, std::string_view mask);
 
 // The same, but exact midnight is written as 24:00:00 of the day that ends there, so a
 // mean value that closes a day carries that day's date.

@@ -129,16 +129,17 @@ class MeanDownload {
   }
 
   void Write(double t, std::uint16_t status) {
-    std::vector<double> values(columns_.size());
-    for (std::size_t k = 0; k < values.size() && k < kMeanRecordValueCapacity; ++k) {
-      values[k] = (status & 1U) != 0 ? static_cast<double>(kPowerOnMarker) : static_cast<double>(record_.Value(k));
+    values_.assign(columns_.size(), 0.0);
+    for (std::size_t k = 0; k < values_.size() && k < kMeanRecordValueCapacity; ++k) {
+      values_[k] = (status & 1U) != 0 ? static_cast<double>(kPowerOnMarker) : static_cast<double>(record_.Value(k));
     }
     if (status != 0) {
       ML_Store_Status(c_.rt, c_.workDir, status, t, static_cast<std::uint16_t>(c_.station.StationNumber()),
                       statusCounter_, rainFlag_);
     }
     c_.rt.ui.StatusLine(FormatDateMask(t, "DD.MM.YYYY     HH:NN:SS"), kStatusLineForeground, kStatusLineBackground);
-    file_->Line(MeanRecordLine(t, values, columns_, c_.csv));
+    AppendMeanRecordLine(file_->LineBuffer(), t, values_, columns_, c_.csv);
+    file_->EndLine();
     ++result_.records;
     c_.rt.ui.Progress(result_.records, expected_);
   }
@@ -172,6 +173,7 @@ class MeanDownload {
   double lastTime_ = 0;
   int statusCounter_ = 0;
   std::vector<MeanColumn> columns_;
+  std::vector<double> values_;  // the record being written, kept for every record
   MeanRecord record_;
   CsvLineFile* file_ = nullptr;
   MeanDownloadResult result_;

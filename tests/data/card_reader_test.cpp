@@ -371,6 +371,33 @@ TEST(CardReading, FifteenColumnsMakeRecordsOf69Bytes) {
   EXPECT_NE(csv.find("\"01.03.2024\",\"01:40:00\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"), std::string::npos);
 }
 
+TEST(CardReading, LongFilesAreConvertedWhole) {
+  // More records than one read block holds, more lines than one written block: every
+  // record once, every line whole, the 5 bytes after the last record ignored.
+  constexpr int kRecords = 20200;
+  CardBench b;
+  b.Card({});
+  Bytes file;
+  for (int i = 0; i < kRecords; ++i) {
+    const Bytes record = FromHex(kKmhA1);
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  file.resize(file.size() + 5, 0x55);
+  WriteFile(b.folder / "A.KMH", file);
+  WriteFile(b.folder / "B.KMH", Cat({kKmhB1}));
+  b.s.ui.answers = {MsgAnswer::No};
+  const CardReadResult r = b.Read();
+  EXPECT_EQ(r.meanRecords, kRecords + 1);
+  std::string expected = kStationLine + kMeanHeader;
+  for (int i = 0; i < kRecords; ++i) expected += "\"01.03.2024\",\"24:00:00\",2.9\r\n";
+  expected += "\"02.03.2024\",\"00:20:00\",12.5\r\n";
+  EXPECT_EQ(ReadText(b.dir / "MEAN.CSV"), expected);
+  EXPECT_EQ(b.s.ui.pumps, kRecords + 1);
+  ASSERT_EQ(b.view.field.size(), 2U * (kRecords + 1) + 1);
+  EXPECT_EQ(b.view.field[2 * kRecords - 1], "02.03.2024    00:00:00");
+  EXPECT_EQ(b.view.field[2 * kRecords], "02.03.2024     00:20:00");
+}
+
 TEST(CardReading, CurrentStationLeavesTheStationFileAlone) {
   CardBench b;
   b.Card({});
@@ -446,6 +473,17 @@ TEST(CardReading, FaultsAndCancelKeepTheCard) {
     EXPECT_TRUE(r.fileFault);
     EXPECT_EQ(b.view.eraseQuestions, 0);
     EXPECT_TRUE(fs::exists(b.folder / "A.KMH"));
+    ASSERT_FALSE(b.s.base.debugLines.empty());
+    EXPECT_NE(b.s.base.debugLines[0].find("procedure: ML_Lese_CF"), std::string::npos);
+  }
+  {  // the disk fills while the CSV file is written: reported, never taken for success
+    CardBench b;
+    b.Card({});
+    WriteFile(b.folder / "A.KMH", Cat({kKmhA1, kKmhA2}));
+    b.view.meanChoice = "/dev/full";
+    const CardReadResult r = b.Read();
+    EXPECT_TRUE(r.fileFault);
+    EXPECT_EQ(b.view.eraseQuestions, 0);
     ASSERT_FALSE(b.s.base.debugLines.empty());
     EXPECT_NE(b.s.base.debugLines[0].find("procedure: ML_Lese_CF"), std::string::npos);
   }

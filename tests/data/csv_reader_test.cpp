@@ -184,6 +184,26 @@ TEST_F(CsvReaderTest, CancelStopsAfterTheCurrentLine) {
   EXPECT_EQ(table.rows[0], (Row{"01.03.2024", "10:10:00", "1.0"}));
 }
 
+TEST_F(CsvReaderTest, LongFilesAreReadWholeAndKeepTheWindowAlive) {
+  // 10,000 data lines, more than one read block: every line once, the window's messages
+  // let through after lines 4,096 and 8,192.
+  constexpr int kLines = 10000;
+  std::string bytes = "Lang    0010\r\n\"Datum\";\"Zeit\";\"Nr\"\r\n";
+  for (int i = 0; i < kLines; ++i) bytes += "\"01.03.2024\";\"10:10:00\";" + std::to_string(i) + ",5\r\n";
+  const fs::path file = Write("L.CSV", bytes);
+  const CsvTable table = Load(file);
+  ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(kLines));
+  for (std::size_t i = 0; i < table.rows.size(); ++i)
+    ASSERT_EQ(table.rows[i], (Row{"01.03.2024", "10:10:00", std::to_string(i) + ".5"})) << i;
+  EXPECT_EQ(t.ui.pumps, 2);
+
+  const CsvColumns columns = LoadCsvColumns(t.rt, file);
+  ASSERT_EQ(columns.rows, static_cast<std::size_t>(kLines));
+  EXPECT_EQ(columns.columns[2].Value(kLines - 1), 9999.5);
+  EXPECT_EQ(columns.columns[0].Text(kLines - 1), "01.03.2024");
+  EXPECT_EQ(t.ui.pumps, 4);
+}
+
 // A column's cells as the viewer shows them.
 Texts ColumnTexts(const CsvColumn& column) {
   Texts texts;
