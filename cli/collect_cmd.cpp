@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "base/cp1252.h"
 #include "base/ole_date.h"
 #include "data/collect_files.h"
-#include "data/collect_mean.h"
+#include "data/collect_station.h"
 #include "data/mean_download.h"
+#include "date_text.h"
 #include "definitions.h"
 #include "exit_codes.h"
 #include "model/station_link.h"
@@ -34,7 +36,7 @@ struct StationSummary {
   std::string reason;
 };
 
-std::string ReasonOf(GetStationOutcome outcome, const CollectMeanResult& result) {
+std::string ReasonOf(GetStationOutcome outcome, const CollectResult& result) {
   switch (outcome) {
     case GetStationOutcome::PortFailed: return "link failed";
     case GetStationOutcome::Cancelled: return "cancelled";
@@ -43,10 +45,13 @@ std::string ReasonOf(GetStationOutcome outcome, const CollectMeanResult& result)
     case GetStationOutcome::OtherStation: return "identity mismatch";
     case GetStationOutcome::Ran: break;
   }
-  if (result.fileFault) return "file fault";
-  if (result.cancelled) return "cancelled";
-  if (result.error == 0) return "no answer";
-  if (result.error != kMeanAllRead) return "card code " + std::to_string(result.error);
+  switch (result.failure) {
+    case CollectFailure::None: return {};
+    case CollectFailure::NoAnswer: return "no answer";
+    case CollectFailure::CardCode: return "card code " + std::to_string(result.cardCode);
+    case CollectFailure::FileFault: return "file fault";
+    case CollectFailure::Cancelled: return "cancelled";
+  }
   return {};
 }
 
@@ -62,7 +67,8 @@ std::vector<std::string> StationsToCollect(CliSession& session, const CliOptions
   return names;
 }
 
-StationSummary CollectStation(CliSession& session, const std::string& name, const fs::path& outDir) {
+StationSummary CollectStation(CliSession& session, const std::string& name, const fs::path& outDir,
+                              std::optional<double> from) {
   StationSummary summary;
   summary.name = name;
   const double began = session.rt().clock.Now();
@@ -75,12 +81,13 @@ StationSummary CollectStation(CliSession& session, const std::string& name, cons
   StationRecord station;
   std::copy(record->begin(), record->end(), station.bytes.begin());
   const std::string folder = CollectFolderName(name);
-  CollectMeanContext context{session.rt(), app.language, session.store(), station, app.csv,
-                             outDir / folder, CollectStateFile(fs::current_path(), folder), fs::current_path()};
-  CollectMeanResult result;
+  CollectContext context{session.rt(), app.language, session.store(), station, app.csv,
+                         outDir / folder, CollectStateFile(fs::current_path(), folder), fs::current_path(), from};
+  CollectResult result;
   const GetStationOutcome outcome = Do_Get_Station(session.rt(), app.language, station, app.current.modem,
-                                                   [&](StationLink& link) { result = CollectMeanValues(context, link.cs()); });
+                                                   [&](StationLink& link) { result = CollectStationData(context, link.cs()); });
   summary.records = result.records;
+  summary.events = result.events;
   summary.reason = ReasonOf(outcome, result);
   summary.ok = summary.reason.empty();
   summary.seconds = SecondsBetween(began, session.rt().clock.Now());
@@ -129,6 +136,9 @@ void PrintSummaries(const std::vector<StationSummary>& summaries, bool json) {
 int RunCollect(CliRuntime& runtime, const CliOptions& options) {
   if (options.words.size() < 2 && !options.collectAll)
     throw UsageError("collect: name the stations or give --all");
+  if (options.sinceLast && options.from) throw UsageError("collect: --since-last and --from exclude each other");
+  const std::optional<double> from =
+      options.from ? std::optional<double>(PeriodDate("--from", *options.from, true)) : std::nullopt;
   RefuseLinkOptions(options, "collect");
   CliSession session(runtime, options);
   if (!session.Open()) return NoLinkExit(session, options);
@@ -140,12 +150,13 @@ int RunCollect(CliRuntime& runtime, const CliOptions& options) {
   const fs::path outDir = options.outDir ? fs::path(*options.outDir) : fs::current_path() / "collected";
   const std::vector<std::string> names = StationsToCollect(session, options);
   std::vector<StationSummary> summaries;
-  for (const std::string& name : names) summaries.push_back(CollectStation(session, name, outDir));
+  for (const std::string& name : names) summaries.push_back(CollectStation(session, name, outDir, from));
   // A station that failed gets one more try after the others.
   for (StationSummary& summary : summaries) {
     if (!summary.ok && summary.reason != "not stored" && !CancelSignalled()) {
-      StationSummary again = CollectStation(session, summary.name, outDir);
+      StationSummary again = CollectStation(session, summary.name, outDir, from);
       again.records += summary.records;
+      again.events += summary.events;
       summary = again;
     }
   }

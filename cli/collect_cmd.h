@@ -1,6 +1,7 @@
 #pragma once
-// kelmos collect [STATION...] [--all] [--since-last] [--out-dir DIR] [--json]: the mean
-// values of each station since the last record collected, into month files of its folder.
+// kelmos collect [STATION...] [--all] [--since-last | --from DATE] [--out-dir DIR] [--json]:
+// the mean values and events of each station since the last ones collected, into month files
+// of its folder.
 #include "cli_runtime.h"
 #include "options.h"
 

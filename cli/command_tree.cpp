@@ -119,11 +119,13 @@ class TreeBuilder {
     Flag(*read, "--erase", "erase the card when it was read completely", [](CliOptions& o) { SetEraseCard(o, true); });
     Flag(*read, "--keep", "keep the card's files", [](CliOptions& o) { SetEraseCard(o, false); });
 
-    CLI::App* collect = Command(app, "collect", "the mean values of each station since the last run, into month files",
+    CLI::App* collect = Command(app, "collect", "the mean values and events of each station since the last run, into month files",
                                 CommandGroup::Collect, LinkUse::None);
     Operands(*collect, "STATION", "the stations to collect", 0, -1);
     Flag(*collect, "--all", "every stored station", [](CliOptions& o) { o.collectAll = true; });
-    Flag(*collect, "--since-last", "from the last record collected (the default)", [](CliOptions&) {});
+    Flag(*collect, "--since-last", "from the last record collected (the default)", [](CliOptions& o) { o.sinceLast = true; });
+    Value(*collect, "--from", "'YYYY-MM-DD[ HH:MM]'", "nothing before this time; where a station without a position starts",
+          [](CliOptions& o, const std::string& v) { o.from = NonEmpty("--from", v); });
     Value(*collect, "--out-dir", "DIR", "where the station folders lie (default: collected/ of the data directory)",
           [](CliOptions& o, const std::string& v) { o.outDir = NonEmpty("--out-dir", v); });
     Flag(*collect, "--json", "the summary as one JSON object", [](CliOptions& o) { o.json = true; });

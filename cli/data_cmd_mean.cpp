@@ -1,6 +1,5 @@
 // kelmos mean --from 'YYYY-MM-DD[ HH:MM]' --to YYYY-MM-DD [-o FILE]: the mean-value
 // download of MLMITTELWERT into the CSV file.
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -21,26 +20,6 @@
 namespace kelmos::cli {
 
 namespace {
-
-// Whether text is written as "YYYY-MM-DD" or "YYYY-MM-DD HH:MM", whatever the numbers.
-bool HasDateForm(const std::string& text, bool withTime) {
-  const std::string form = text.size() == 16 && withTime ? "0000-00-00 00:00" : "0000-00-00";
-  if (text.size() != form.size()) return false;
-  for (std::size_t i = 0; i < form.size(); ++i)
-    if (form[i] == '0' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i]) return false;
-  return true;
-}
-
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (withTime) as an OLE date.
-double PeriodDate(const std::string& option, const std::string& text, bool withTime) {
-  std::optional<double> date;
-  if (text.size() == 10) date = ParseDateTime(text + " 00:00:00");
-  if (withTime && text.size() == 16) date = ParseDateTime(text + ":00");
-  if (!date && HasDateForm(text, withTime)) throw UsageError(option + ": '" + text + "' is out of range");
-  if (!date)
-    throw UsageError(option + ": expected " + (withTime ? "'YYYY-MM-DD[ HH:MM]'" : "YYYY-MM-DD") + ", got '" + text + "'");
-  return *date;
-}
 
 // The end of the download: its final message on standard error, the result line on
 // standard output. A request that failed without the logger's code leaves no final

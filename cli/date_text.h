@@ -10,5 +10,8 @@ namespace kelmos::cli {
 std::string FormatDateTime(double date);
 // "YYYY-MM-DD HH:MM:SS" to an OLE date; nothing for any other text or an impossible date.
 std::optional<double> ParseDateTime(std::string_view text);
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM" (withTime) as an OLE date; a UsageError naming the
+// option for any other text.
+double PeriodDate(const std::string& option, const std::string& text, bool withTime);
 
 }  // namespace kelmos::cli

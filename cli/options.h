@@ -86,8 +86,9 @@ struct CliOptions {
   std::optional<std::string> meanOut;
   std::optional<std::string> rainOut;
   std::optional<bool> eraseCard;
-  // collect STATION... --all --since-last --out-dir DIR --json
+  // collect STATION... --all --since-last | --from DATE (in from) --out-dir DIR --json
   bool collectAll = false;
+  bool sinceLast = false;
   std::optional<std::string> outDir;
   bool json = false;
 

@@ -75,6 +75,11 @@ int ML_Get_Mittelwert(const Runtime& rt, CommSettings& cs, MeanRecord& record, d
 // One attempt, blind to CancelRequested. A status reply sets stateCode and gives 1.
 int ML_Get_Next_Mittelwert(const Runtime& rt, CommSettings& cs, MeanRecord& record, std::size_t& valueCount,
                            std::uint16_t& statusWord, int& stateCode);
+// The negative sizes of ML_Init_REW: no card in the logger, card initialisation failed, no
+// file for that month.
+inline constexpr std::int32_t kRewNoCard = -1;
+inline constexpr std::int32_t kRewCardInitFailed = -2;
+inline constexpr std::int32_t kRewNoFile = -3;
 // size: the month's event file size, or a negative state; 0 unless the reply is 4 bytes.
 int ML_Init_REW(const Runtime& rt, CommSettings& cs, std::uint16_t year, std::uint8_t month, std::int32_t& size);
 // data: the block (1 to 512 bytes), else empty. Blocks count from 1.

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/status_codes.h"
+
 namespace kelmos {
 
 // The station's folder: its trimmed name with '/', control characters and a leading dot
@@ -20,12 +22,32 @@ std::string CollectFolderName(std::string_view stationName);
 // it closes, so it belongs to the month of the day before.
 std::string MeanLineMonth(double time);
 
+// The last event written: its time, and how many events of that very second were written
+// (two events of one second are told apart by their order in the logger's file).
+struct CollectEventPosition {
+  double time = 0;
+  int sameSecond = 1;
+  bool operator==(const CollectEventPosition&) const = default;
+};
+
 // How far one station was collected.
 struct CollectState {
   std::string dir;                                  // the station folder the lengths belong to
   std::optional<double> lastRecord;                 // time of the last record written
   std::map<std::string, std::uintmax_t> files;      // file (relative to the station folder) -> length
+  std::optional<int> eventMonth;                    // YYYYMM: the first event month not yet done
+  std::optional<CollectEventPosition> lastEvent;    // the last event written
+  // The status entry of the last record written, saved with it before it goes to the status
+  // file: a run after a crash adds it to the status file unless it is there already.
+  std::optional<StatusRecord> pendingStatus;
 };
+
+// year * 100 + month as "YYYY-MM", and back (nothing for any other text).
+std::string CollectMonthText(int yearMonth);
+std::optional<int> CollectMonthOfText(std::string_view text);
+// year * 100 + month of the month after / of the calendar month of time.
+int NextCollectMonth(int yearMonth);
+int CollectMonthOfTime(double time);
 
 // The state file of a station folder, kept in the data directory.
 std::filesystem::path CollectStateFile(const std::filesystem::path& dataDir, const std::string& folder);

@@ -24,14 +24,11 @@ namespace {
 
 constexpr const char* kSection = "MLMITTELWERT";
 constexpr const char* kProcedure = "Do_REW";
-constexpr std::int32_t kNoCard = -1;
-constexpr std::int32_t kCardInitFailed = -2;
-constexpr std::int32_t kNoFile = -3;
 
 std::string CardStateText(std::int32_t state, const Language& language) {
   switch (state) {
-    case kNoCard: return language.LangText(kSection, "msgText_7", "Keine CF im KELMOS!");
-    case kCardInitFailed: return language.LangText(kSection, "msgText_8", "Fehler CF Initialisierung!");
+    case kRewNoCard: return language.LangText(kSection, "msgText_7", "Keine CF im KELMOS!");
+    case kRewCardInitFailed: return language.LangText(kSection, "msgText_8", "Fehler CF Initialisierung!");
     default: return language.LangText(kSection, "msgText_9", "Datei nicht gefunden!");
   }
 }
@@ -102,7 +99,7 @@ class RainDownload {
     }
     if (size > 0) {
       Blocks(size);
-    } else if (size == kNoCard || size == kCardInitFailed || size == kNoFile) {
+    } else if (size == kRewNoCard || size == kRewCardInitFailed || size == kRewNoFile) {
       result_.refusals.push_back(size);
       Status(CardStateText(size, c_.language), kFailureForeground, kFailureBackground);
     }
@@ -180,7 +177,7 @@ class RainDownload {
     switch (RainDownloadEnd(RainStartOutcome::Downloaded, result_)) {
       case DownloadEnd::LoggerCode:
         for (const std::int32_t state : result_.refusals)
-          if (state != kNoFile) return CardStateText(state, c_.language);
+          if (state != kRewNoFile) return CardStateText(state, c_.language);
         return {};
       case DownloadEnd::NoAnswer:
         return c_.language.LangText(kSection, "msgText_4", "Die Station antwortet nicht!");
@@ -317,7 +314,7 @@ DownloadEnd RainDownloadEnd(RainStartOutcome outcome, const RainDownloadResult& 
     case RainStartOutcome::Downloaded: break;
   }
   for (const std::int32_t state : result.refusals) {
-    if (state != kNoFile) return DownloadEnd::LoggerCode;
+    if (state != kRewNoFile) return DownloadEnd::LoggerCode;
   }
   if (result.failedMonths != 0) return DownloadEnd::NoAnswer;
   if (!result.months.empty() && !result.csvWritten) return DownloadEnd::FileFault;

@@ -254,19 +254,21 @@ StatusRecord StatusRecord::Unpack(ByteView bytes) {
   return r;
 }
 
-void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
-                     std::uint16_t stationNumber, int& counter, int rainFlag) {
-  Bytes record;
-  try {
-    StatusRecord r;
-    r.time = time;
-    r.stationNumber = stationNumber;
-    r.statusWord = statusWord;
-    r.rainFlag = static_cast<std::uint8_t>(rainFlag & 0xFF);
-    r.firstOfDownload = counter == 0 ? 1 : 0;
-    ++counter;
-    record = r.Pack();
+StatusRecord StatusRecordOf(std::uint16_t statusWord, double time, std::uint16_t stationNumber, int& counter,
+                            int rainFlag) {
+  StatusRecord r;
+  r.time = time;
+  r.stationNumber = stationNumber;
+  r.statusWord = statusWord;
+  r.rainFlag = static_cast<std::uint8_t>(rainFlag & 0xFF);
+  r.firstOfDownload = counter == 0 ? 1 : 0;
+  ++counter;
+  return r;
+}
 
+void AppendStatusRecord(const Runtime& rt, const fs::path& workDir, const StatusRecord& r) {
+  try {
+    const Bytes record = r.Pack();
     // Shared with other programs in the same working directory: one writer at a time.
     const WorkingDirectoryLock lock(workDir, rt.clock);
     const FileHandle statusFile(workDir / kStatusFileName, O_RDWR | O_CREAT);
@@ -280,6 +282,11 @@ void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t s
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Store_Status");
   }
+}
+
+void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
+                     std::uint16_t stationNumber, int& counter, int rainFlag) {
+  AppendStatusRecord(rt, workDir, StatusRecordOf(statusWord, time, stationNumber, counter, rainFlag));
 }
 
 std::vector<StatusRecord> ReadStatusFile(const fs::path& workDir) {

@@ -54,6 +54,13 @@ inline constexpr std::size_t kStatusFileMaxRecords = 10000;
 // When full, records 5000..10000 are kept and the new one follows them.
 inline constexpr std::size_t kStatusFileFirstKept = 5000;
 
+// The status record of a mean-value record; counter counts the records of one download (the
+// caller starts it at 0; the first one is marked) and is increased.
+StatusRecord StatusRecordOf(std::uint16_t statusWord, double time, std::uint16_t stationNumber, int& counter,
+                            int rainFlag);
+// Appends the record to workDir/SC.DAT as ML_Store_Status does.
+void AppendStatusRecord(const Runtime& rt, const std::filesystem::path& workDir, const StatusRecord& record);
+
 // Appends a status record to workDir/SC.DAT; counter counts the records of one download
 // (the caller starts it at 0) and is increased; the record takes the rain flag's low byte. A full file is shortened to its newest
 // 5001 records plus the new one. A file fault is written to the debug output and the
