@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "base/cp1252.h"
+#include "base/ole_date.h"
 #include "data/card_files.h"
 #include "data/date_mask.h"
 #include "data/rew_record.h"
@@ -145,8 +146,10 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
       box.text = c_.language.Message(kSection, "msgText_6", "Checksummenfehler!");
       box.icon = MsgIcon::Stop;
       c_.rt.ui.ShowMessage(box);
+    } else if (const KmhRecord decoded = DecodeKmhRecord(record, station.MeanInterval(), values);
+               !IsCalendarDate(decoded.time)) {
+      RefuseTime();
     } else {
-      const KmhRecord decoded = DecodeKmhRecord(record, station.MeanInterval(), values);
       lastTime_ = decoded.time;
       if (decoded.status != 0)
         ML_Store_Status(c_.rt, c_.workDir, decoded.status, decoded.time, number, statusCounter_, rainFlag);
@@ -177,6 +180,11 @@ void CardConverter::EventFile(const fs::path& file, Output& out) {
   for (std::uintmax_t n = in.Records(record.size()); n > 0; --n) {
     in.Read(record);
     const RewRecord event = RewRecord::FromBytes(record);
+    if (!IsCalendarDate(event.Time())) {
+      RefuseTime();
+      if (!AfterRecord()) return;
+      continue;
+    }
     lastTime_ = event.Time();
     amount[0] = static_cast<double>(event.Amount());
     c_.view.MessageField(BeforeRecordText(lastTime_));
@@ -184,6 +192,14 @@ void CardConverter::EventFile(const fs::path& file, Output& out) {
     ++result_.eventRecords;
     if (!AfterRecord()) return;
   }
+}
+
+void CardConverter::RefuseTime() {
+  ++result_.badTimes;
+  MessageRequest box;
+  box.text = c_.language.Message(kSection, "msgText_10", "Ungültiger Zeitstempel!");
+  box.icon = MsgIcon::Stop;
+  c_.rt.ui.ShowMessage(box);
 }
 
 bool CardConverter::AfterRecord() {

@@ -254,7 +254,7 @@ StatusRecord StatusRecord::Unpack(ByteView bytes) {
   return r;
 }
 
-void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
+bool ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
                      std::uint16_t stationNumber, int& counter, int rainFlag) {
   Bytes record;
   try {
@@ -277,9 +277,17 @@ void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t s
     } else {
       ShortenStatusFile(workDir, statusFile, record);
     }
+    return true;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Store_Status");
+    return false;
   }
+}
+
+bool StatusFileReadable(const fs::path& workDir) {
+  const fs::path file = workDir / kStatusFileName;
+  std::error_code error;
+  return (!fs::exists(file, error) && !error) || ReadWholeFile(file).has_value();
 }
 
 std::vector<StatusRecord> ReadStatusFile(const fs::path& workDir) {
