@@ -180,6 +180,16 @@ const std::string kImportRest = " Bytes lang; das ist keine ganze Zahl von Daten
 const std::vector<std::string> kCardRead{"card", "read", "card", "--keep"};
 const std::vector<std::string> kCardOutputs{"SC.DAT", "CF.CSV", "REW.CSV"};
 
+// A data directory that takes no files (a process's folder under /proc) is refused at once,
+// and csv-format says nothing was stored when its file is a folder.
+TEST(DataDirectory, ThatTakesNoFilesIsRefused) {
+  ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
+  const RunResult proc = RunProgram(KelmosArgv("/proc/1", {"station", "list"}));
+  EXPECT_EQ(proc.exitCode, 1);
+  EXPECT_NE(proc.err.find("kelmos: cannot write in data directory '/proc/1'"), std::string::npos) << proc.err;
+  EXPECT_EQ(proc.out, "");
+}
+
 TEST_F(DamagedInput, EveryFileTheProgramReads) {
   const std::vector<Row> rows = {
       {"KELMOS.WRK", D::Empty, {"status"}, 2, kDamaged + "KELMOS.WRK", "", {}},
