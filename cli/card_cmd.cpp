@@ -50,11 +50,12 @@ class CliCardView final : public CardReaderView {
 // What the reading did, on standard output; its last message on standard error.
 void Report(const CardReadResult& r, CliSession& session, const DownloadFrontEnd& ui) {
   const WorkstationRecord& record = session.app().workstation.record;
-  if (r.valid && r.meanRecords > 0) std::printf("mean values: %s (%ld records)\n", record.CsvFileName().c_str(), r.meanRecords);
-  if (r.valid && r.eventRecords > 0) std::printf("events: %s (%ld records)\n", record.RewFileName().c_str(), r.eventRecords);
-  if (r.badRecords > 0) std::printf("check byte errors: %ld records skipped\n", r.badRecords);
-  if (r.erased) std::printf("card erased\n");
-  std::fflush(stdout);
+  const auto records = [](long count) { return " (" + std::to_string(count) + " records)"; };
+  if (r.valid && r.meanRecords > 0) PrintLine("mean values: " + record.CsvFileName() + records(r.meanRecords));
+  if (r.valid && r.eventRecords > 0) PrintLine("events: " + record.RewFileName() + records(r.eventRecords));
+  if (r.badRecords > 0) PrintLine("check byte errors: " + std::to_string(r.badRecords) + " records skipped");
+  if (r.badTimes > 0) PrintLine("invalid time stamps: " + std::to_string(r.badTimes) + " records skipped");
+  if (r.erased) PrintLine("card erased");
   if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
 }
 

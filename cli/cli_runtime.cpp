@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#include "base/file_problems.h"
+#include "base/language.h"
+#include "base/terminal_text.h"
+
 namespace kelmos::cli {
 
 namespace {
@@ -37,8 +41,7 @@ void InstallCancelHandler(void (*handler)(int)) {
 bool CancelSignalled() { return g_cancelSignalled.load(); }
 
 void CliFrontEnd::ModemStatusText(const std::string& text) {
-  std::fprintf(stderr, "modem: %s\n", text.c_str());
-  std::fflush(stderr);
+  WriteMessage("modem: " + text);
 }
 
 std::string MessageLines(const std::string& text) {
@@ -51,12 +54,12 @@ std::string MessageLines(const std::string& text) {
 
 // The program's text as it stands (line ends included); a line end added when it has none.
 void PrintLine(const std::string& text) {
-  std::printf("%s\n", text.c_str());
+  std::printf("%s\n", TerminalText(text, TerminalLayout::Lines).c_str());
   std::fflush(stdout);
 }
 
 void WriteMessage(const std::string& text) {
-  std::fputs(text.c_str(), stderr);
+  std::fputs(TerminalText(text, TerminalLayout::Lines).c_str(), stderr);
   if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
   std::fflush(stderr);
 }
@@ -83,7 +86,7 @@ const char* AnswerWord(MsgAnswer answer) {
 // Asks on the terminal until the answer is y or n; an empty line takes the default.
 MsgAnswer AskOnTerminal(const MessageRequest& request) {
   for (;;) {
-    std::fprintf(stderr, "%s [y/n] ", MessageLines(request.text).c_str());
+    std::fprintf(stderr, "%s [y/n] ", TerminalText(MessageLines(request.text), TerminalLayout::Lines).c_str());
     std::fflush(stderr);
     char line[64];
     if (std::fgets(line, sizeof line, stdin) == nullptr) return Negative(request.buttons);
@@ -105,14 +108,27 @@ MsgAnswer CliFrontEnd::ShowMessage(const MessageRequest& request) {
   }
   if (!assumeYes_ && ::isatty(STDIN_FILENO) != 0) return AskOnTerminal(request);
   const MsgAnswer answer = assumeYes_ ? Affirmative(request.buttons) : Negative(request.buttons);
-  std::fprintf(stderr, "%s [y/n] %s\n", MessageLines(request.text).c_str(), AnswerWord(answer));
-  std::fflush(stderr);
+  WriteMessage(MessageLines(request.text) + " [y/n] " + AnswerWord(answer));
   return answer;
 }
 
+namespace {
+
+// A damaged port map is said in the language chosen for the working directory.
+void ReportPortMapProblem(const DebugOutput& debug, FileProblem problem, const std::filesystem::path& file) {
+  Language language(std::filesystem::current_path(), SourceLanguageDirectory());
+  language.GetSetLanguage(0, debug);
+  WriteMessage(FileProblemText(&language, problem, file));
+}
+
+}  // namespace
+
 CliRuntime::CliRuntime(bool assumeYes)
     : ui_(assumeYes),
-      serial_(std::filesystem::current_path()),
+      serial_(std::filesystem::current_path(),
+              [this](FileProblem problem, const std::filesystem::path& file) {
+                ReportPortMapProblem(debug_, problem, file);
+              }),
       rt_{clock_, ui_, flags_, debug_, serial_, tcp_} {
   g_cancelFlag = &flags_.CancelRequested;
   InstallCancelHandler(RequestCancel);

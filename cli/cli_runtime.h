@@ -32,6 +32,8 @@ std::string MessageLines(const std::string& text);
 // Writes a message text to standard error as it stands, ending with a line end.
 void WriteMessage(const std::string& text);
 // Writes one result line to standard output at once (a script may read it while the call goes on).
+// Both show control characters of names and files as \xNN (base/terminal_text.h); every
+// text of the command line reaches the terminal through them.
 void PrintLine(const std::string& text);
 
 // True once SIGINT or SIGTERM came during this call (the run flag itself is cleared by

@@ -121,11 +121,11 @@ void PrintSummaries(const std::vector<StationSummary>& summaries, bool json) {
               ",\"events\":" + std::to_string(s.events) + ",\"seconds\":" + std::to_string(s.seconds) +
               ",\"reason\":" + (s.ok ? "null" : JsonText(s.reason)) + "}";
     }
-    std::printf("%s]}\n", text.c_str());
+    PrintLine(text + "]}");
   } else {
     for (const StationSummary& s : summaries) {
-      std::printf("%s\t%s\t%ld records\t%ld events\t%lld s%s\n", s.name.c_str(), s.ok ? "ok" : "failed", s.records,
-                  s.events, s.seconds, s.ok ? "" : ("\t" + s.reason).c_str());
+      PrintLine(s.name + "\t" + (s.ok ? "ok" : "failed") + "\t" + std::to_string(s.records) + " records\t" +
+                std::to_string(s.events) + " events\t" + std::to_string(s.seconds) + " s" + (s.ok ? "" : "\t" + s.reason));
     }
   }
   std::fflush(stdout);

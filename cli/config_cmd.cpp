@@ -112,8 +112,9 @@ int Identify(CliSession& session) {
   LoggerIdentification found;
   const TransferOutcome outcome = IdentifyLogger(transfer.context, window, &found);
   if (outcome != TransferOutcome::Done) return ExitOf(outcome);
-  std::printf("StationNumber: %04d\nStationName: %s\n", found.stationNumber, TrimBlanks(found.stationName).c_str());
-  std::fflush(stdout);
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", found.stationNumber);
+  PrintLine(std::string("StationNumber: ") + number + "\nStationName: " + TrimBlanks(found.stationName));
   return kExitDone;
 }
 

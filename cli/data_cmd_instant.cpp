@@ -19,12 +19,17 @@ namespace {
 // "Datum / Zeit : DD.MM.YYYY    HH.NN.SS", then a line per configured row: module,
 // channel, sensor, value (right-aligned) and unit; a blank line after the table.
 void PrintView(const InstantView& view) {
-  std::printf("Datum / Zeit : %s\n", view.dateTime.c_str());
-  for (const InstantRow& row : view.rows)
-    std::printf("%-3s %-5s %-16s %12s %s\n", row.module.c_str(), row.channel.c_str(), row.sensor.c_str(),
-                row.value.c_str(), row.unit.c_str());
-  std::printf("\n");
-  std::fflush(stdout);
+  std::string table = "Datum / Zeit : " + view.dateTime + "\n";
+  for (const InstantRow& row : view.rows) {
+    const int length = std::snprintf(nullptr, 0, "%-3s %-5s %-16s %12s %s", row.module.c_str(), row.channel.c_str(),
+                                     row.sensor.c_str(), row.value.c_str(), row.unit.c_str());
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(line.data(), line.size(), "%-3s %-5s %-16s %12s %s", row.module.c_str(), row.channel.c_str(),
+                  row.sensor.c_str(), row.value.c_str(), row.unit.c_str());
+    line.pop_back();
+    table += line + "\n";
+  }
+  PrintLine(table);
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ int RunLast(CliRuntime& runtime, const CliOptions& options) {
   const Runtime rt = WithFrontEnd(session.rt(), ui);
   const std::string text = QueryLastMean(rt, session.store(), app.language, app.current.station, app.current.modem);
   if (!text.empty()) {
-    std::fputs(MessageLines(text).c_str(), stdout);
-    std::fputc('\n', stdout);
+    PrintLine(MessageLines(text));
     return kExitDone;
   }
   if (CancelSignalled()) return kExitCancelled;

@@ -28,8 +28,7 @@ void ReportEnd(const DownloadFrontEnd& ui, DownloadEnd end) {
   if (ui.result().empty()) return;
   if (end == DownloadEnd::NoAnswer) WriteMessage(kNoAnswerText);
   else if (!ui.lastStatus().empty()) WriteMessage(ui.lastStatus());
-  std::printf("%s\n", TrimBlanks(ui.result()).c_str());
-  std::fflush(stdout);
+  PrintLine(TrimBlanks(ui.result()));
 }
 
 }  // namespace
@@ -43,20 +42,22 @@ int RunMean(CliRuntime& runtime, const CliOptions& options) {
   if (start > end) throw UsageError("mean: --from lies after the end of the --to day");
 
   CliSession session(runtime, options);
-  if (!session.Open() || !ChooseDownloadFile(session, options.output, WorkstationFile::MeanValues) || !session.SelectLinkDefinitions())
-    return NoLinkExit(session, options);
+  if (!session.Open()) return NoLinkExit(session, options);
+  const std::optional<std::string> file = DownloadFileOf(session, options.output, WorkstationFile::MeanValues);
+  if (!file || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
   AppState& app = session.app();
   DownloadFrontEnd ui(session.rt().ui);
   const Runtime rt = WithFrontEnd(session.rt(), ui);
   MeanDownloadContext context{rt, app.language, session.store(), app.current.station, app.current.modem,
-                              app.csv, app.workstation.record.CsvFileName(), std::filesystem::current_path(),
-                              start, end};
+                              app.csv, *file, std::filesystem::current_path(), start, end};
   MeanDownloadResult result;
   const MeanStartOutcome outcome = MLMITTELWERT_CMDSTART_BN_CLICKED(context, nullptr, &result);
   ui.EndProgress();
   const DownloadEnd ending = MeanDownloadEnd(outcome, result);
   ReportEnd(ui, ending);
-  return CancelSignalled() ? kExitCancelled : ExitOfDownload(ending);
+  const int exitCode = CancelSignalled() ? kExitCancelled : ExitOfDownload(ending);
+  if (exitCode == kExitDone) KeepDownloadFile(session, *file, WorkstationFile::MeanValues);
+  return exitCode;
 }
 
 }  // namespace kelmos::cli

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/file_problems.h"
 #include "data/critical_check.h"
+#include "data/status_codes.h"
 #include "data_cmd.h"
 #include "exit_codes.h"
 #include "session.h"
@@ -19,10 +21,14 @@ int RunStatus(CliRuntime& runtime, const CliOptions& options) {
   if (options.clear) return MLSTATUSCODE_CMDCLEAR(runtime.rt(), workDir) == 1 ? kExitDone : kExitRefused;
   CliSession session(runtime, options);
   if (!session.Open() || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
+  if (!StatusFileReadable(workDir)) {
+    WriteMessage(FileProblemText(&session.app().language, FileProblem::Unreadable, workDir / kStatusFileName));
+    return kExitRefused;
+  }
   const auto number = static_cast<std::uint16_t>(session.app().current.station.StationNumber());
   const auto text = StatusCodeListText(session.rt(), workDir, number);
   if (!text) return kExitCancelled;
-  if (!text->empty()) std::printf("%s\n", MessageLines(*text).c_str());
+  if (!text->empty()) PrintLine(MessageLines(*text));
   return kExitDone;
 }
 

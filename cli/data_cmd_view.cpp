@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/terminal_text.h"
 #include "data/csv_reader.h"
 #include "data_cmd.h"
 #include "exit_codes.h"
@@ -14,6 +15,9 @@
 namespace kelmos::cli {
 
 namespace {
+
+// A cell as the terminal shows it: control characters of the file as \xNN.
+std::string Shown(const std::string& field) { return TerminalText(field, TerminalLayout::OneLine); }
 
 // Characters of a UTF-8 text (continuation bytes do not count).
 std::size_t Width(const std::string& text) {
@@ -25,7 +29,8 @@ void PrintRow(const std::vector<std::string>& fields, const std::vector<std::siz
   std::string line;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) line += "  ";
-    line += std::string(widths[k] - Width(fields[k]), ' ') + fields[k];
+    const std::string shown = Shown(fields[k]);
+    line += std::string(widths[k] - Width(shown), ' ') + shown;
   }
   std::printf("%s\n", line.c_str());
 }
@@ -42,11 +47,11 @@ int RunView(CliRuntime& runtime, const CliOptions& options) {
   }
   const CsvTable table = ML_Load_CSV(runtime.rt(), file);
   if (CancelSignalled()) return kExitCancelled;
-  std::printf("%s\n", table.stationLine.c_str());
+  std::printf("%s\n", Shown(table.stationLine).c_str());
   std::vector<std::size_t> widths(table.columns.size(), 0);
   const auto widen = [&widths](const std::vector<std::string>& fields) {
     if (widths.size() < fields.size()) widths.resize(fields.size(), 0);
-    for (std::size_t k = 0; k < fields.size(); ++k) widths[k] = std::max(widths[k], Width(fields[k]));
+    for (std::size_t k = 0; k < fields.size(); ++k) widths[k] = std::max(widths[k], Width(Shown(fields[k])));
   };
   widen(table.columns);
   for (const auto& row : table.rows) widen(row);

@@ -12,9 +12,12 @@ namespace kelmos::cli {
 // "CF.CSV" for the mean values, "REW.CSV" for the events.
 const char* DefaultDownloadFile(WorkstationFile which);
 
-// The workstation's file for a download: a given name (-o) is stored as the new one, and
-// an empty stored name becomes the default. False when the name could not be stored (its
-// message has been shown).
-bool ChooseDownloadFile(CliSession& session, const std::optional<std::string>& given, WorkstationFile which);
+// The file of a download: the name given with -o, else the stored one, else the default.
+// Nothing when the name does not fit the workstation record (its message has been shown).
+std::optional<std::string> DownloadFileOf(CliSession& session, const std::optional<std::string>& given,
+                                          WorkstationFile which);
+// After a download that ran through, its file becomes the workstation's stored one; a file
+// that could not be written is never remembered.
+void KeepDownloadFile(CliSession& session, const std::string& name, WorkstationFile which);
 
 }  // namespace kelmos::cli

@@ -6,7 +6,12 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "card_cmd.h"
@@ -35,16 +40,26 @@ namespace kelmos::cli {
 namespace {
 
 int UsageFailure(const std::string& message) {
-  std::fprintf(stderr, "kelmos: %s\nTry 'kelmos --help'.\n", message.c_str());
+  WriteMessage("kelmos: " + message + "\nTry 'kelmos --help'.");
   return kExitUsage;
 }
 
-// Changes into the data directory, creating it when missing.
-void EnterDataDirectory(const std::string& dir) {
+// Changes into the data directory, creating it when missing. False, with a message, when
+// no file can be made there: the record files, settings and downloads all live in it.
+bool EnterDataDirectory(const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   std::filesystem::current_path(dir, error);
   if (error) throw UsageError("cannot use data directory '" + dir + "': " + error.message());
+  std::string probe = "./.kelmos-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) {
+    WriteMessage("kelmos: cannot write in data directory '" + dir + "': " + std::strerror(errno));
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 // A password on the command line is seen by every user of the computer.
@@ -82,7 +97,7 @@ int RunInGroup(CliRuntime& runtime, const CliOptions& options) {
     case CommandGroup::Maintenance: return RunMaintenanceCommandLine(runtime, options);
     case CommandGroup::Clock: return RunLoggerCommand(runtime, options, FindClockCommand(options.words).value());
     case CommandGroup::Data: return RunDataCommand(runtime, options);
-    case CommandGroup::CsvFormat: return RunCsvFormat(runtime.rt(), options);
+    case CommandGroup::CsvFormat: return RunCsvFormat(runtime, options);
     default: break;
   }
   CliSession session(runtime, options);
@@ -103,7 +118,7 @@ int Run(const std::vector<std::string>& args) {
   }
   const CliOptions& options = parsed.options;
   WarnOfPasswordInOption(options);
-  if (options.dataDir) EnterDataDirectory(*options.dataDir);
+  if (options.dataDir && !EnterDataDirectory(*options.dataDir)) return kExitRefused;
   CheckLanguageOption(options);
   // The master password is asked in the data directory, whose KELMOS.MST holds it.
   if (options.master) EnterMasterMode();
@@ -122,7 +137,7 @@ int main(int argc, char** argv) {
   } catch (const kelmos::cli::UsageError& error) {
     return kelmos::cli::UsageFailure(error.what());
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "kelmos: %s\n", error.what());
+    kelmos::cli::WriteMessage(std::string("kelmos: ") + error.what());
     return kelmos::cli::kExitRefused;
   } catch (...) {
     std::fputs("kelmos: unexpected failure\n", stderr);

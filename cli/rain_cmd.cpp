@@ -45,13 +45,14 @@ int RunRain(CliRuntime& runtime, const CliOptions& options) {
     throw UsageError("rain: at most 12 months in one download");
 
   CliSession session(runtime, options);
-  if (!session.Open() || !ChooseDownloadFile(session, options.output, WorkstationFile::PrecipitationEvents) || !session.SelectLinkDefinitions())
-    return NoLinkExit(session, options);
+  if (!session.Open()) return NoLinkExit(session, options);
+  const std::optional<std::string> file = DownloadFileOf(session, options.output, WorkstationFile::PrecipitationEvents);
+  if (!file || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
   AppState& app = session.app();
   DownloadFrontEnd ui(session.rt().ui, DownloadProgress::Events);
   const Runtime rt = WithFrontEnd(session.rt(), ui);
   RainDownloadContext context{rt, app.language, app.current.station, app.current.modem, app.csv,
-                              app.workstation.record.RewFileName(), std::filesystem::current_path(), start, end,
+                              *file, std::filesystem::current_path(), start, end,
                               {}};
   RainDownloadResult result;
   const RainStartOutcome outcome = MLREW_CMDSTART_BN_CLICKED(context, nullptr, &result);
@@ -59,9 +60,9 @@ int RunRain(CliRuntime& runtime, const CliOptions& options) {
   const int exitCode = ExitOfRain(outcome, result);
   if (!ui.result().empty()) {
     if (ui.lastStatus() != ui.result()) WriteMessage(ui.lastStatus());
-    std::printf("%s\n", TrimBlanks(ui.result()).c_str());
-    std::fflush(stdout);
+    PrintLine(TrimBlanks(ui.result()));
   }
+  if (exitCode == kExitDone) KeepDownloadFile(session, *file, WorkstationFile::PrecipitationEvents);
   return exitCode;
 }
 

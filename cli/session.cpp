@@ -53,7 +53,9 @@ bool CliSession::Open() {
   app_.MasterMode = options_.master;
   // A refused operation is reported by the command itself; its trace only with --debug.
   if (app_.store) app_.store->TraceFailures = options_.storeTrace;
-  return open;
+  // Settings that could not be read (their message has been written) would give files in
+  // a format nobody chose.
+  return open && app_.CsvSettingsRead;
 }
 
 bool CliSession::SelectLinkDefinitions() {

@@ -47,18 +47,20 @@ int RunDemoStation(CliSession& session, const CliOptions& options) {
   return kExitRefused;
 }
 
-int RunCsvFormat(const Runtime& rt, const CliOptions& options) {
+int RunCsvFormat(CliRuntime& runtime, const CliOptions& options) {
   if (options.words.size() != 1) throw UsageError("csv-format: usage: csv-format [--decimal point|comma] [--date dmy|mdy]");
+  CliSession session(runtime, options);
+  const Language& language = session.MessageLanguage();
+  const std::filesystem::path dir = std::filesystem::current_path();
   CsvSettings settings;
-  GetSetCSV(rt, settings, 0);
+  if (GetSetCSV(runtime.rt(), settings, 0, dir, &language) == CsvSettingsOutcome::Failed) return kExitRefused;
   if (options.decimal || options.dateOrder) {
     if (options.decimal) settings.CsvSeparators = *options.decimal == "comma" ? 1 : 0;
     if (options.dateOrder) settings.CsvDateFormat = *options.dateOrder == "mdy" ? 1 : 0;
-    GetSetCSV(rt, settings, 1);
+    if (GetSetCSV(runtime.rt(), settings, 1, dir, &language) != CsvSettingsOutcome::Done) return kExitRefused;
   }
-  std::printf("Decimal: %s\nDate: %s\n", settings.CsvSeparators == 0 ? "point" : "comma",
-              settings.CsvDateFormat == 0 ? "dmy" : "mdy");
-  std::fflush(stdout);
+  PrintLine(std::string("Decimal: ") + (settings.CsvSeparators == 0 ? "point" : "comma") +
+            "\nDate: " + (settings.CsvDateFormat == 0 ? "dmy" : "mdy"));
   return kExitDone;
 }
 

@@ -15,7 +15,8 @@ int RunUse(CliSession& session, const CliOptions& options);
 // simulated logger; added only when missing, made current only when none is chosen.
 int RunDemoStation(CliSession& session, const CliOptions& options);
 
-// Needs no store: the settings file lies in the working directory.
-int RunCsvFormat(const Runtime& rt, const CliOptions& options);
+// Needs no store: the settings file lies in the working directory. Exit 1 when the file
+// could not be read or the change could not be stored (nothing is printed then).
+int RunCsvFormat(CliRuntime& runtime, const CliOptions& options);
 
 }  // namespace kelmos::cli

@@ -6,11 +6,15 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/terminal_text.h"
+
 namespace kelmos {
 
 DebugOutput::DebugOutput()
     : sink_([](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        // Keys and records in the trace may hold control characters: shown, never obeyed.
+        const std::string text = TerminalText(line, TerminalLayout::Lines);
+        std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
         std::fflush(stderr);
       }) {}

@@ -17,6 +17,8 @@ namespace kelmos {
 namespace fs = std::filesystem;
 
 std::optional<Bytes> ReadWholeFile(const fs::path& file) {
+  std::error_code error;
+  if (fs::is_directory(file, error)) return std::nullopt;  // opens, but reads as empty
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

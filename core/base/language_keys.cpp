@@ -36,6 +36,9 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLMAIN", "mnuCSV", C},
     {"MLMAIN", "msgText_1", M},
     {"MLMAIN", "msgText_2", M},
+    {"MLMAIN", "msgFileDamaged", M},
+    {"MLMAIN", "msgFileUnreadable", M},
+    {"MLMAIN", "msgRecordDamaged", M},
 
     {"BUTTONS", "cmdClose", C},
     {"BUTTONS", "cmdCancel", C},
@@ -265,6 +268,8 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLREADCF", "msgText_6", M},
     {"MLREADCF", "msgText_7", M},
     {"MLREADCF", "msgText_8", M},
+    {"MLREADCF", "msgText_9", M},
+    {"MLREADCF", "msgText_10", M},
 
     {"MLRESET", "Title", C},
     {"MLRESET", "msgText_1", M},

@@ -47,6 +47,12 @@ double OleFromCalendar(const CalendarTime& t) {
   return static_cast<double>(days) + seconds / kSecondsPerDay;
 }
 
+bool IsCalendarDate(double date) {
+  constexpr double kFirstDay = -657434.0;  // 100-01-01
+  constexpr double kDayAfterLast = 2958466.0;  // 10000-01-01
+  return std::isfinite(date) && date >= kFirstDay && date < kDayAfterLast;
+}
+
 CalendarTime CalendarFromOle(double date) {
   const auto totalSeconds = static_cast<std::int64_t>(std::llround(date * kSecondsPerDay));
   std::int64_t days = totalSeconds / 86400;

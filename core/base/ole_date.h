@@ -24,6 +24,9 @@ inline constexpr double kSecondsPerDay = 86400.0;
 double OleFromCalendar(const CalendarTime& t);
 // A date to calendar fields, rounded to the nearest whole second.
 CalendarTime CalendarFromOle(double date);
+// True for a date of the years 100..9999 (1 January 100 up to the end of 31 December 9999),
+// the dates that have a calendar form; false for NaN, infinities and everything beyond.
+bool IsCalendarDate(double date);
 // Whole seconds between two dates (b - a), rounded to the nearest second.
 std::int64_t SecondsBetween(double a, double b);
 // "YYYY-MM-DD HH:MM:SS" (years from 1900) to a date; nothing for any other text or an

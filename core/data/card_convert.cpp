@@ -5,6 +5,7 @@
 #include <ios>
 
 #include "base/block_file.h"
+#include "base/ole_date.h"
 #include "data/card_files.h"
 #include "data/date_mask.h"
 #include "data/rew_record.h"
@@ -116,8 +117,10 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
       box.text = c_.language.Message(kSection, "msgText_6", "Checksummenfehler!");
       box.icon = MsgIcon::Stop;
       c_.rt.ui.ShowMessage(box);
+    } else if (const KmhRecord decoded = DecodeKmhRecord(record, station.MeanInterval(), values);
+               !IsCalendarDate(decoded.time)) {
+      RefuseTime();
     } else {
-      const KmhRecord decoded = DecodeKmhRecord(record, station.MeanInterval(), values);
       lastTime_ = decoded.time;
       if (decoded.status != 0)
         ML_Store_Status(c_.rt, c_.workDir, decoded.status, decoded.time, number, statusCounter_, rainFlag);
@@ -146,6 +149,11 @@ void CardConverter::EventFile(const fs::path& file, CsvLineFile& out) {
   CardRecords in(file, RewRecord::kSize);
   for (ByteView record; in.Next(record);) {
     const RewRecord event = RewRecord::FromBytes(record);
+    if (!IsCalendarDate(event.Time())) {
+      RefuseTime();
+      if (!AfterRecord()) return;
+      continue;
+    }
     lastTime_ = event.Time();
     amount[0] = static_cast<double>(event.Amount());
     ShowTime(lastTime_, kBeforeRecordMask);
@@ -160,6 +168,14 @@ void CardConverter::ShowTime(double time, std::string_view mask) {
   messageText_.clear();
   AppendDateMask(messageText_, time, mask);
   c_.view.MessageField(messageText_);
+}
+
+void CardConverter::RefuseTime() {
+  ++result_.badTimes;
+  MessageRequest box;
+  box.text = c_.language.Message(kSection, "msgText_10", "Ungültiger Zeitstempel!");
+  box.icon = MsgIcon::Stop;
+  c_.rt.ui.ShowMessage(box);
 }
 
 bool CardConverter::AfterRecord() {

@@ -39,6 +39,8 @@ class CardConverter {
   // After each record: the last time in the message field, window messages let through;
   // false when the cancel request stops the conversion.
   bool AfterRecord();
+  // A record whose time stamp is no calendar date is skipped and counted, with a message.
+  void RefuseTime();
 
   CardReadContext& c_;
   std::filesystem::path folder_;

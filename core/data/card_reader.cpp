@@ -7,6 +7,9 @@
 
 #include "data/card_convert.h"
 #include "data/card_files.h"
+#include "base/message_box.h"
+#include "base/ole_date.h"
+#include "data/mean_columns.h"
 #include "data/mean_csv.h"
 #include "model/rebuild.h"
 #include "model/station_record.h"
@@ -85,6 +88,12 @@ Bytes ReadConfigImage(const fs::path& file) {
   return image;
 }
 
+// A whole image whose configuration time is a date: a damaged KELMOS.CFG (or a file of
+// garbage) would otherwise become a station of garbage.
+bool WholeConfiguration(const Bytes& image) {
+  return image.size() >= card_config_layout::kSize && IsCalendarDate(ReadF64LE(image, card_config_layout::kStation));
+}
+
 bool SameStation(const StationRecord& a, const StationRecord& b) {
   return a.Name() == b.Name() && a.StationNumber() == b.StationNumber() && a.LastConfigTime() == b.LastConfigTime();
 }
@@ -96,7 +105,7 @@ class CardReading {
   CardReadResult Run() {
     Bytes image;
     Step([&] { image = ReadConfigImage(CardConfigFile(c_.cardDirectory).value()); });
-    if (image.size() < card_config_layout::kSize) {
+    if (!WholeConfiguration(image)) {
       c_.view.MessageField(InvalidCardText(c_.language));
       c_.view.ShowOk(true);
       c_.view.ShowCancel(true);
@@ -104,6 +113,7 @@ class CardReading {
     }
     result_.valid = true;
     Step([&] { TakeStation(CardConfigRecords(image)); });
+    if (result_.configMismatch) return result_;
     std::vector<MeanColumn> columns;
     Step([&] { columns = BuildMeanColumns(c_.store, c_.current.station); });
     const std::optional<fs::path> folder = CardFolder(c_.cardDirectory);
@@ -144,7 +154,12 @@ class CardReading {
     Init_Station(card, c_.rt.clock);
     std::int32_t sensorsNamed = 0;
     Rebuild_STAT_SEN(c_.store, card, records, sensorsNamed);
-    if (SameStation(card, c_.current.station)) return;
+    if (SameStation(card, c_.current.station)) {
+      // Records of another channel layout would be cut in the wrong places: every one a
+      // check-byte fault or a date of no calendar. Nothing is converted, the card stays.
+      if (!SameMeanLayout(card, c_.current.station)) ReportMismatch(card);
+      return;
+    }
     InsertOrUpdateStation(c_.store, card, [](const StationRecord& stored, StationRecord& station) {
       Copy_Station_Link(stored, station);
       return true;
@@ -153,6 +168,16 @@ class CardReading {
     GetSetArbeitsplatz(c_.rt, c_.store, c_.language, c_.workstation, c_.current, 1, c_.workDir);
     c_.current.station = card;
     result_.stationChanged = true;
+  }
+
+  void ReportMismatch(const StationRecord& card) {
+    result_.configMismatch = true;
+    const std::string text =
+        c_.language.LangText(kSection, "msgText_9",
+                             "Die Konfiguration der Karte stimmt nicht mit der gespeicherten Station überein:") +
+        " " + TrimBlanks(card.Name());
+    c_.view.MessageField(text);
+    ShowStop(c_.rt.ui, text + "\r\n");
   }
 
   std::string HeaderLine(const std::vector<MeanColumn>& columns) const {
@@ -234,9 +259,9 @@ void CardReaderWindow::CheckCard() {
 
 DownloadEnd CardReadEnd(const CardReadResult& result) {
   if (result.cancelled) return DownloadEnd::Cancelled;
-  if (!result.valid) return DownloadEnd::LoggerFailed;
+  if (!result.valid || result.configMismatch) return DownloadEnd::LoggerFailed;
   if (result.fileFault) return DownloadEnd::FileFault;
-  if (result.badRecords != 0) return DownloadEnd::BadRecords;
+  if (result.badRecords != 0 || result.badTimes != 0) return DownloadEnd::BadRecords;
   return DownloadEnd::Complete;
 }
 

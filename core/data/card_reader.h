@@ -61,6 +61,8 @@ struct CardReadResult {
   long meanRecords = 0;         // lines written to the mean-value file
   long eventRecords = 0;        // lines written to the event file
   long badRecords = 0;          // mean-value records skipped for their check byte
+  long badTimes = 0;            // records skipped for a time stamp that is no date
+  bool configMismatch = false;  // the card's channels differ from the stored station's: nothing converted
   bool fileFault = false;       // a card file or a CSV file could not be read or written
   bool cancelled = false;       // the cancel request stopped the conversion
   bool erased = false;          // the folder KELMOS was removed

@@ -25,8 +25,12 @@ namespace {
 constexpr std::size_t kSeparatorWidth = 96;
 
 // "  DD.MM.YYYY   HH:NN" with midnight written as 24:00 of the day before, as the status
-// list shows the end of an averaging interval.
-std::string StatusListTime(double date) { return FormatDateMask24(date, "  DD.MM.YYYY   HH:NN"); }
+// list shows the end of an averaging interval. A time that is no date (a damaged status
+// file) keeps the width but shows no digits.
+std::string StatusListTime(double date) {
+  if (!IsCalendarDate(date)) return "  --.--.----   --:--";
+  return FormatDateMask24(date, "  DD.MM.YYYY   HH:NN");
+}
 
 std::string DownloadSeparator() {
   return "\r\n" + std::string(kSeparatorWidth, '-') + "\r\n\r\n";

@@ -3,6 +3,7 @@
 #include <exception>
 #include <ios>
 
+#include "base/file_problems.h"
 #include "base/file_replace.h"
 
 namespace kelmos {
@@ -23,33 +24,52 @@ CsvSettings CsvSettings::FromBytes(ByteView record) {
 
 namespace {
 
-void StoreCsvSettings(const Runtime& rt, const CsvSettings& settings, const std::filesystem::path& file) {
-  const WorkingDirectoryLock lock(file.parent_path(), rt.clock);
-  if (!WriteBytesAt(file, 0, settings.ToBytes())) {
-    throw std::ios_base::failure("cannot write " + file.string());
+bool StoreCsvSettings(const Runtime& rt, const CsvSettings& settings, const std::filesystem::path& file) {
+  try {
+    const WorkingDirectoryLock lock(file.parent_path(), rt.clock);
+    return WriteBytesAt(file, 0, settings.ToBytes());
+  } catch (...) {
+    rt.debug.RuntimeError(std::current_exception(), "GetSetCSV");
+    return false;
   }
+}
+
+CsvSettingsOutcome LoadCsvSettings(const Runtime& rt, CsvSettings& settings, const std::filesystem::path& file,
+                                   const Language* language) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(file, error);
+  const auto content = exists ? ReadWholeFile(file) : std::nullopt;
+  if (exists && !content) {
+    ShowFileProblem(rt, language, FileProblem::Unreadable, file);
+    return CsvSettingsOutcome::Failed;
+  }
+  if (content && content->size() >= kCsvSettingsLength) {
+    settings = CsvSettings::FromBytes(*content);
+    return CsvSettingsOutcome::Done;
+  }
+  settings = CsvSettings{};
+  if (!StoreCsvSettings(rt, settings, file)) {
+    ShowFileProblem(rt, language, FileProblem::Unwritable, file);
+    return CsvSettingsOutcome::Failed;
+  }
+  if (!content) return CsvSettingsOutcome::Done;
+  ShowFileProblem(rt, language, FileProblem::Damaged, file);
+  return CsvSettingsOutcome::Damaged;
 }
 
 }  // namespace
 
-void GetSetCSV(const Runtime& rt, CsvSettings& settings, int mode, const std::filesystem::path& dir) {
+CsvSettingsOutcome GetSetCSV(const Runtime& rt, CsvSettings& settings, int mode, const std::filesystem::path& dir,
+                             const Language* language) {
+  const std::filesystem::path file = dir / kCsvSettingsFileName;
   try {
-    const std::filesystem::path file = dir / kCsvSettingsFileName;
-    if (mode != 0) {
-      StoreCsvSettings(rt, settings, file);
-      return;
-    }
-    const auto content = ReadWholeFile(file);
-    if (!content && std::filesystem::exists(file)) throw std::ios_base::failure("cannot read " + file.string());
-    if (content && content->size() >= kCsvSettingsLength) {
-      settings = CsvSettings::FromBytes(*content);
-      return;
-    }
-    settings = CsvSettings{};
-    StoreCsvSettings(rt, settings, file);
+    if (mode == 0) return LoadCsvSettings(rt, settings, file, language);
+    if (StoreCsvSettings(rt, settings, file)) return CsvSettingsOutcome::Done;
+    ShowFileProblem(rt, language, FileProblem::Unwritable, file);
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "GetSetCSV");
   }
+  return CsvSettingsOutcome::Failed;
 }
 
 }  // namespace kelmos

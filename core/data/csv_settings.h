@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/bytes.h"
+#include "base/language.h"
 #include "base/runtime.h"
 
 namespace kelmos {
@@ -32,10 +33,17 @@ struct CsvSettings {
   static CsvSettings FromBytes(ByteView record);
 };
 
-// Mode 0 loads the settings from KELMOS_CSV.CFG of dir (a missing or short file gives the
-// defaults 0/0, which are then written); any other mode stores them. Bytes after the first
-// record are kept. Faults are written as the run-time error line and go no further.
-void GetSetCSV(const Runtime& rt, CsvSettings& settings, int mode,
-               const std::filesystem::path& dir = ".");
+enum class CsvSettingsOutcome {
+  Done,     // read or stored
+  Damaged,  // the file was shorter than one record: the defaults apply and are written
+  Failed,   // the file could not be read or written (a directory, no permission, a full disk)
+};
+
+// Mode 0 loads the settings from KELMOS_CSV.CFG of dir (a missing file gives the defaults
+// 0/0, which are then written); any other mode stores them. Bytes after the first record
+// are kept. A damaged file and a failure are shown in a stop box naming the file (in the
+// language given, else in German); on a failure the settings stay as they were.
+CsvSettingsOutcome GetSetCSV(const Runtime& rt, CsvSettings& settings, int mode,
+                             const std::filesystem::path& dir = ".", const Language* language = nullptr);
 
 }  // namespace kelmos

@@ -41,4 +41,15 @@ std::vector<MeanColumn> BuildMeanColumns(RecordStore& store, const StationRecord
   return columns;
 }
 
+bool SameMeanLayout(const StationRecord& a, const StationRecord& b) {
+  if ((a.StoreExtremes() == 1) != (b.StoreExtremes() == 1) || a.MeanInterval() != b.MeanInterval()) return false;
+  for (int channel = 0; channel < kPhysicalChannels; ++channel) {
+    if (IsAssignedName(a.SensorName(channel)) != IsAssignedName(b.SensorName(channel))) return false;
+  }
+  for (int index = 0; index < kVirtualChannels; ++index) {
+    if (IsAssignedName(a.VirtualName(index)) != IsAssignedName(b.VirtualName(index))) return false;
+  }
+  return true;
+}
+
 }  // namespace kelmos

@@ -26,4 +26,8 @@ SensorRecord ChannelSensor(RecordStore& store, const StationRecord& station, int
 // "<name> Max.". At most 105.
 std::vector<MeanColumn> BuildMeanColumns(RecordStore& store, const StationRecord& station);
 
+// True when the mean-value records of both stations hold their values alike: the same
+// channels assigned, extreme values kept by both or neither, the same averaging interval.
+bool SameMeanLayout(const StationRecord& a, const StationRecord& b);
+
 }  // namespace kelmos

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <ios>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +75,7 @@ class MeanDownload {
     columns_ = BuildMeanColumns(c_.store, c_.station);
     const double began = c_.rt.clock.Now();
     c_.rt.ui.StatusLine("", kStatusLineForeground, kStatusLineBackground);
+    faultFile_ = c_.csvFile;
     try {
       CsvLineFile file(c_.csvFile, true);
       file_ = &file;
@@ -85,7 +87,7 @@ class MeanDownload {
     } catch (const std::ios_base::failure&) {
       file_ = nullptr;
       result_.fileFault = true;
-      c_.rt.debug.Line("Do_MittelWert: cannot write " + c_.csvFile.string());
+      c_.rt.debug.Line("Do_MittelWert: cannot write " + faultFile_.string());
     }
     Finish(began);
     return result_;
@@ -133,9 +135,12 @@ class MeanDownload {
     for (std::size_t k = 0; k < values_.size() && k < kMeanRecordValueCapacity; ++k) {
       values_[k] = (status & 1U) != 0 ? static_cast<double>(kPowerOnMarker) : static_cast<double>(record_.Value(k));
     }
-    if (status != 0) {
-      ML_Store_Status(c_.rt, c_.workDir, status, t, static_cast<std::uint16_t>(c_.station.StationNumber()),
-                      statusCounter_, rainFlag_);
+    if (status != 0 && !ML_Store_Status(c_.rt, c_.workDir, status, t,
+                                        static_cast<std::uint16_t>(c_.station.StationNumber()), statusCounter_,
+                                        rainFlag_)) {
+      // A status word that cannot be kept ends the download as a file fault, as the CSV file's would.
+      faultFile_ = c_.workDir / kStatusFileName;
+      throw std::ios_base::failure("cannot write " + faultFile_.string());
     }
     c_.rt.ui.StatusLine(FormatDateMask(t, "DD.MM.YYYY     HH:NN:SS"), kStatusLineForeground, kStatusLineBackground);
     AppendMeanRecordLine(file_->LineBuffer(), t, values_, columns_, c_.csv);
@@ -153,7 +158,7 @@ class MeanDownload {
     }
     if (result_.fileFault) {
       c_.rt.ui.StatusLine(c_.language.LangText(kSection, "msgText_15", "Die Datei konnte nicht geschrieben werden:") +
-                              " " + c_.csvFile.string(),
+                              " " + faultFile_.string(),
                           kFailureForeground, kFailureBackground);
     }
     if (c_.rt.Cancelled()) {
@@ -172,6 +177,7 @@ class MeanDownload {
   double end_ = 0;
   double lastTime_ = 0;
   int statusCounter_ = 0;
+  std::filesystem::path faultFile_;  // the file named when writing fails
   std::vector<MeanColumn> columns_;
   std::vector<double> values_;  // the record being written, kept for every record
   MeanRecord record_;

@@ -266,7 +266,7 @@ StatusRecord StatusRecordOf(std::uint16_t statusWord, double time, std::uint16_t
   return r;
 }
 
-void AppendStatusRecord(const Runtime& rt, const fs::path& workDir, const StatusRecord& r) {
+bool AppendStatusRecord(const Runtime& rt, const fs::path& workDir, const StatusRecord& r) {
   try {
     const Bytes record = r.Pack();
     // Shared with other programs in the same working directory: one writer at a time.
@@ -279,14 +279,22 @@ void AppendStatusRecord(const Runtime& rt, const fs::path& workDir, const Status
     } else {
       ShortenStatusFile(workDir, statusFile, record);
     }
+    return true;
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "ML_Store_Status");
+    return false;
   }
 }
 
-void ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
+bool ML_Store_Status(const Runtime& rt, const fs::path& workDir, std::uint16_t statusWord, double time,
                      std::uint16_t stationNumber, int& counter, int rainFlag) {
-  AppendStatusRecord(rt, workDir, StatusRecordOf(statusWord, time, stationNumber, counter, rainFlag));
+  return AppendStatusRecord(rt, workDir, StatusRecordOf(statusWord, time, stationNumber, counter, rainFlag));
+}
+
+bool StatusFileReadable(const fs::path& workDir) {
+  const fs::path file = workDir / kStatusFileName;
+  std::error_code error;
+  return (!fs::exists(file, error) && !error) || ReadWholeFile(file).has_value();
 }
 
 std::vector<StatusRecord> ReadStatusFile(const fs::path& workDir) {

@@ -59,14 +59,19 @@ inline constexpr std::size_t kStatusFileFirstKept = 5000;
 StatusRecord StatusRecordOf(std::uint16_t statusWord, double time, std::uint16_t stationNumber, int& counter,
                             int rainFlag);
 // Appends the record to workDir/SC.DAT as ML_Store_Status does.
-void AppendStatusRecord(const Runtime& rt, const std::filesystem::path& workDir, const StatusRecord& record);
+bool AppendStatusRecord(const Runtime& rt, const std::filesystem::path& workDir, const StatusRecord& record);
 
 // Appends a status record to workDir/SC.DAT; counter counts the records of one download
 // (the caller starts it at 0) and is increased; the record takes the rain flag's low byte. A full file is shortened to its newest
 // 5001 records plus the new one. A file fault is written to the debug output and the
-// procedure goes on with its next step.
-void ML_Store_Status(const Runtime& rt, const std::filesystem::path& workDir, std::uint16_t statusWord,
+// procedure goes on with its next step; the result is false then, so a download can say
+// that the status file could not be written.
+bool ML_Store_Status(const Runtime& rt, const std::filesystem::path& workDir, std::uint16_t statusWord,
                      double time, std::uint16_t stationNumber, int& counter, int rainFlag);
+
+// False when workDir holds an SC.DAT that cannot be read (a directory in its place, no
+// permission); a missing file is an empty one.
+bool StatusFileReadable(const std::filesystem::path& workDir);
 
 // The whole records of SC.DAT in order; empty when the file is missing. A partial record
 // at the end is left out.

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/file_replace.h"
+
 namespace kelmos {
 namespace {
 
@@ -82,20 +84,24 @@ SerialDevices ScanSerialDevices(const fs::path& devRoot) {
   return found;
 }
 
-PortMap ParsePortMap(std::string_view text) {
+PortMap ParsePortMap(std::string_view text, int* badLines) {
   PortMap map;
+  int bad = 0;
   std::istringstream lines{std::string(text)};
   std::string raw;
   while (std::getline(lines, raw)) {
     const std::string_view line = TrimSpace(raw);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     const auto equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const int number = ComNumber(TrimSpace(line.substr(0, equals)));
-    const std::string_view device = TrimSpace(line.substr(equals + 1));
-    if (number == 0 || device.empty()) continue;
+    const int number = equals == std::string_view::npos ? 0 : ComNumber(TrimSpace(line.substr(0, equals)));
+    const std::string_view device = equals == std::string_view::npos ? "" : TrimSpace(line.substr(equals + 1));
+    if (number == 0 || device.empty() || device.find('\0') != std::string_view::npos) {
+      ++bad;
+      continue;
+    }
     map.emplace(number, std::string(device));
   }
+  if (badLines != nullptr) *badLines = bad;
   return map;
 }
 
@@ -123,24 +129,30 @@ bool AddNewDevices(PortMap& map, const SerialDevices& present) {
   return added;
 }
 
-PortMap LoadPortMap(const fs::path& dir, const SerialDevices& present) {
+PortMap LoadPortMap(const fs::path& dir, const SerialDevices& present, std::optional<FileProblem>* problem) {
   const fs::path file = dir / kPortMapFileName;
-  std::ifstream in(file, std::ios::binary);
-  const bool existed = static_cast<bool>(in);
+  std::optional<FileProblem> found;
+  std::error_code error;
+  const bool existed = fs::exists(file, error) || error;
   PortMap map;
-  if (existed) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    map = ParsePortMap(text.str());
-  } else {
+  if (!existed) {
     map = SeedPortMap(present);
+  } else if (const std::optional<Bytes> content = ReadWholeFile(file)) {
+    int badLines = 0;
+    map = ParsePortMap(std::string_view(reinterpret_cast<const char*>(content->data()), content->size()), &badLines);
+    if (badLines > 0) found = FileProblem::Damaged;
+  } else {
+    found = FileProblem::Unreadable;
   }
   const bool added = AddNewDevices(map, present);
-  if (!existed || added) SavePortMap(dir, map);
+  if (!found && (!existed || added)) SavePortMap(dir, map);
+  if (problem != nullptr) *problem = found;
   return map;
 }
 
-PortMap LoadPortMap(const fs::path& dir) { return LoadPortMap(dir, ScanSerialDevices()); }
+PortMap LoadPortMap(const fs::path& dir, std::optional<FileProblem>* problem) {
+  return LoadPortMap(dir, ScanSerialDevices(), problem);
+}
 
 bool SavePortMap(const fs::path& dir, const PortMap& map) {
   const fs::path file = dir / kPortMapFileName;

@@ -4,9 +4,12 @@
 // lines starting with ';' or '#' are comments. The file may be edited by hand.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/file_problems.h"
 
 namespace kelmos {
 
@@ -23,8 +26,9 @@ struct SerialDevices {
 // Lists the devices under devRoot ("/dev" on a real machine).
 SerialDevices ScanSerialDevices(const std::filesystem::path& devRoot = "/dev");
 
-// Reads the map's text; malformed lines are skipped, the first line for a number wins.
-PortMap ParsePortMap(std::string_view text);
+// Reads the map's text; malformed lines are skipped (counted in badLines when given), the
+// first line for a number wins.
+PortMap ParsePortMap(std::string_view text, int* badLines = nullptr);
 std::string FormatPortMap(const PortMap& map);
 
 // A fresh map: /dev/ttyS<n> is COM<n+1>.
@@ -35,8 +39,11 @@ bool AddNewDevices(PortMap& map, const SerialDevices& present);
 
 // Reads KELMOS.PORTS of dir, seeding it when missing and adding new by-id devices; the
 // file is rewritten when it changed. A directory that cannot be written still yields the map.
-PortMap LoadPortMap(const std::filesystem::path& dir, const SerialDevices& present);
-PortMap LoadPortMap(const std::filesystem::path& dir);
+// A file with malformed lines (problem: Damaged) or one that cannot be read (Unreadable)
+// yields what could be read and is never rewritten, so a hand edit can be mended.
+PortMap LoadPortMap(const std::filesystem::path& dir, const SerialDevices& present,
+                    std::optional<FileProblem>* problem = nullptr);
+PortMap LoadPortMap(const std::filesystem::path& dir, std::optional<FileProblem>* problem = nullptr);
 
 // Writes the map through a temporary file renamed over the old one. Returns success.
 bool SavePortMap(const std::filesystem::path& dir, const PortMap& map);

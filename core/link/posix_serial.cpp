@@ -44,13 +44,16 @@ bool ConfigureLine(int fd, speed_t speed) {
   return ::tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 
-std::string DeviceFor(const SerialOpenRequest& request, const std::filesystem::path& workDir) {
+}  // namespace
+
+std::string PosixSerialOpener::DeviceFor(const SerialOpenRequest& request) const {
   if (!request.devicePath.empty()) return request.devicePath;
   if (request.port <= 0) return {};
-  return DeviceForPort(LoadPortMap(workDir), request.port);
+  std::optional<FileProblem> problem;
+  const PortMap map = LoadPortMap(workDir_, &problem);
+  if (problem && onMapProblem_) onMapProblem_(*problem, workDir_ / kPortMapFileName);
+  return DeviceForPort(map, request.port);
 }
-
-}  // namespace
 
 std::unique_ptr<SerialPort> PosixSerialOpener::Open(const SerialOpenRequest& request) {
   try {
@@ -64,7 +67,7 @@ std::unique_ptr<SerialPort> PosixSerialOpener::OpenDevice(const SerialOpenReques
   const auto speed = SpeedFor(request.baud);
   // The framing values 1, 1 select no parity and one stop bit; nothing else is known.
   if (!speed || request.dataBits != 8 || request.frameA != 1 || request.frameB != 1) return nullptr;
-  const std::string device = DeviceFor(request, workDir_);
+  const std::string device = DeviceFor(request);
   if (device.empty()) return nullptr;
   UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.Valid()) return nullptr;

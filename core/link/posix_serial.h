@@ -3,7 +3,10 @@
 // modem lines; there DTR counts as set, CTS as on and the carrier as present, so the same
 // open sequence works on the simulator's line as on a real port.
 #include <filesystem>
+#include <functional>
 #include <memory>
+
+#include "base/file_problems.h"
 
 #include "link/posix_io.h"
 #include "link/transport.h"
@@ -34,15 +37,20 @@ class PosixSerialPort final : public SerialPort {
 
 // Opens request.devicePath, or the device that the port map of workDir gives the COM
 // number request.port. Null on every failure, including a port another program holds.
+// A port map that is damaged or cannot be read is told to onMapProblem (with the file).
 class PosixSerialOpener final : public SerialOpener {
  public:
-  explicit PosixSerialOpener(std::filesystem::path workDir) : workDir_(std::move(workDir)) {}
+  using MapProblemSink = std::function<void(FileProblem, const std::filesystem::path&)>;
+  explicit PosixSerialOpener(std::filesystem::path workDir, MapProblemSink onMapProblem = {})
+      : workDir_(std::move(workDir)), onMapProblem_(std::move(onMapProblem)) {}
   std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
 
  private:
   std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request) const;
+  std::string DeviceFor(const SerialOpenRequest& request) const;
 
   std::filesystem::path workDir_;
+  MapProblemSink onMapProblem_;
 };
 
 }  // namespace kelmos

@@ -7,6 +7,7 @@
 
 #include "base/cp1252.h"
 #include "base/ole_date.h"
+#include "base/terminal_text.h"
 #include "model/modem_record.h"
 #include "model/sensor_record.h"
 #include "model/station_record.h"
@@ -96,18 +97,7 @@ std::string FormatShowText(ByteView field) {
   std::size_t end = field.size();
   while (first < end && field[first] == ' ') ++first;
   while (end > first && field[end - 1] == ' ') --end;
-  std::string out;
-  for (std::size_t i = first; i < end; ++i) {
-    const std::uint8_t b = field[i];
-    if (IsPrintableCp1252(b)) {
-      out += Cp1252ToUtf8(field.subspan(i, 1));
-    } else {
-      std::array<char, 5> escape{};
-      std::snprintf(escape.data(), escape.size(), "\\x%02X", static_cast<unsigned>(b));
-      out += escape.data();
-    }
-  }
-  return out;
+  return TerminalText(Cp1252ToUtf8(field.subspan(first, end - first)), TerminalLayout::OneLine);
 }
 
 std::string FormatShowFloat(float value) { return ShortestForm(value); }
@@ -115,7 +105,7 @@ std::string FormatShowDouble(double value) { return ShortestForm(value); }
 
 std::string FormatShowDate(double oleDate) {
   // Dates outside the years 100..9999 (or not numbers at all) have no calendar form.
-  if (!std::isfinite(oleDate) || oleDate < -657434.0 || oleDate > 2958465.0) return FormatShowDouble(oleDate);
+  if (!IsCalendarDate(oleDate)) return FormatShowDouble(oleDate);
   const CalendarTime t = CalendarFromOle(oleDate);
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,

@@ -6,6 +6,7 @@
 
 #include "base/message_box.h"
 #include "base/cp1252.h"
+#include "base/file_problems.h"
 #include "base/file_replace.h"
 #include "base/language.h"
 #include "store/tsunami.h"
@@ -122,7 +123,8 @@ bool StoreCardDirectory(FrontEnd& ui, WorkstationSettings& settings, std::string
 
 namespace {
 
-void ReadOrWriteFile(const Runtime& rt, WorkstationSettings& settings, int mode, const std::filesystem::path& dir) {
+void ReadOrWriteFile(const Runtime& rt, const Language& language, WorkstationSettings& settings, int mode,
+                     const std::filesystem::path& dir) {
   const std::filesystem::path file = dir / kWorkstationFileName;
   if (mode == 1) {
     const WorkingDirectoryLock lock(dir, rt.clock);
@@ -131,7 +133,12 @@ void ReadOrWriteFile(const Runtime& rt, WorkstationSettings& settings, int mode,
   }
   if (mode != 0) return;
   const auto content = ReadWholeFile(file);
-  if (!content && std::filesystem::exists(file)) throw std::ios_base::failure("cannot read " + file.string());
+  std::error_code error;
+  if (!content && (std::filesystem::exists(file, error) || error)) {
+    ShowFileProblem(rt, &language, FileProblem::Unreadable, file);
+  } else if (content && content->size() < layout::kSize) {
+    ShowFileProblem(rt, &language, FileProblem::Damaged, file);  // too short to hold a record
+  }
   settings = WorkstationSettings::FromFileBytes(content.value_or(Bytes{}));
 }
 
@@ -159,7 +166,7 @@ void GetSetArbeitsplatz(const Runtime& rt, RecordStore& store, const Language& l
                         const std::filesystem::path& dir) {
   constexpr const char* kProcedure = "GetSetArbeitsplatz";
   try {
-    ReadOrWriteFile(rt, settings, mode, dir);
+    ReadOrWriteFile(rt, language, settings, mode, dir);
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), kProcedure);
   }

@@ -32,6 +32,7 @@ struct AppState {
   WorkstationSettings workstation;
   CurrentDefinitions current;  // the current StationRecord and ModemRecord
   CsvSettings csv;
+  bool CsvSettingsRead = true;  // false: KELMOS_CSV.CFG could not be read (the defaults apply)
 
   std::string MainTitle = "KELMOS_Cmd";  // the main window's caption, with the storage suffix
   bool MasterMode = false;

@@ -90,10 +90,11 @@ bool OpenSession(const Runtime& rt, AppState& app, const SessionSetup& setup,
     app.store.reset();
     app.storeClient = setup.makeClient(rt, mode.lanMode, server.conninfo, setup.login);
     app.store = std::make_unique<RecordStore>(rt, *app.storeClient, mode.lanMode, dataPath, trace);
+    app.store->language = &app.language;
     app.StoreOpen = OpenRecordFiles(rt, app);
     if (!app.StoreOpen) return false;
 
-    GetSetCSV(rt, app.csv, 0, workDir);
+    app.CsvSettingsRead = GetSetCSV(rt, app.csv, 0, workDir, &app.language) != CsvSettingsOutcome::Failed;
     GetSetArbeitsplatz(rt, *app.store, app.language, app.workstation, app.current, 0, workDir);
     return true;
   } catch (...) {

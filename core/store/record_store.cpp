@@ -79,18 +79,19 @@ void OpenStore(RecordStore& store, int& mode, int& error) {
   } else {
     store.TdsConnection = 0;
   }
-  bool allOpen = true;
+  const StoreFile* failed = nullptr;
   for (StoreFile* file : {&store.StationFile, &store.SensorFile, &store.ModemFile}) {
     file->handle = Guarded(
         store, kProc, [&] { return store.client.Open(store.TdsConnection, file->fileName, file->Kind()); }, 0);
     if (file->handle <= 0) {
-      allOpen = false;
+      failed = file;
       break;
     }
   }
-  if (!allOpen) {
+  if (failed != nullptr) {
     error = 1;
-    ShowStoreMessage(store.rt, "Dateien können nicht geöffnet werden!");
+    // The file that would not open is named, so a damaged one can be found.
+    ShowStoreMessage(store.rt, "Dateien können nicht geöffnet werden!\r\n" + failed->fileName);
     mode = kOpenFileFailed;
   }
 }

@@ -3,8 +3,10 @@
 // server), the three record files, the connection, the store mutex and the trace flags.
 // One object per program run, handed to every store procedure; nothing here is global.
 #include <cstdint>
+#include <set>
 #include <string>
 
+#include "base/language.h"
 #include "base/runtime.h"
 #include "store/record_store_client.h"
 #include "store/store_lock.h"
@@ -61,6 +63,12 @@ struct RecordStore {
 
   // How long a wrapper keeps repeating an operation on a locked file before it gives up.
   std::uint32_t LockedGiveUpMs = 30000;
+
+  // The language of the store's messages (German when none); set by the session.
+  const Language* language = nullptr;
+  // Records of the wrong length already reported in this run (file name and key): each
+  // damaged record is said once, however often a list passes it.
+  std::set<std::string> ReportedDamage;
 };
 
 // Mutex waits of the store procedures, in milliseconds.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/cp1252.h"
 #include "base/timing.h"
 #include "store/store_text.h"
 
@@ -54,6 +55,21 @@ void SendRecord(RecordStore& store, int op, const StoreFile& file,
   status = op == kOpInsert ? store.client.Insert(file.handle, sent) : store.client.Update(file.handle, sent);
 }
 
+// A record of the wrong length (a damaged file): the user is told which record of which
+// file, once per run; the record is then used as the design says (cut or NUL-filled).
+void ReportDamagedRecord(RecordStore& store, const StoreFile& file, ByteView received) {
+  const std::size_t keyLength = std::min(received.size(), static_cast<std::size_t>(std::max(file.keyLength, 0)));
+  const std::string name = TrimBlanks(Cp1252ToUtf8(received.first(keyLength)));
+  const std::string fileName = TrimBlanks(file.fileName);
+  if (!store.ReportedDamage.insert(fileName + '\n' + name).second) return;
+  constexpr const char* kGerman = "Beschädigter Datensatz (falsche Länge) in der Datei";
+  const std::string text =
+      store.language != nullptr ? store.language->LangText("MLMAIN", "msgRecordDamaged", kGerman) : kGerman;
+  ShowStoreMessage(store.rt, text + " " + fileName + ": \"" + name + "\" (" + std::to_string(received.size()) +
+                                 " / " + std::to_string(file.recordLength) + " Bytes)\r\n",
+                   MsgIcon::Stop);
+}
+
 void GetRecord(RecordStore& store, int op, const StoreFile& file, std::span<std::uint8_t> record,
                std::string_view key, int& status, TryRecord& tried) {
   const ByteView keyBytes(reinterpret_cast<const std::uint8_t*>(key.data()), key.size());
@@ -62,6 +78,7 @@ void GetRecord(RecordStore& store, int op, const StoreFile& file, std::span<std:
   status = store.client.Result(file.handle);
   if (status != kStoreOk) return;
   const auto length = static_cast<std::size_t>(file.recordLength);
+  if (received.size() != length) ReportDamagedRecord(store, file, received);
   if (received.size() < length) {
     tried.receivedLength = received.size();
     tried.nullsAppended = true;

@@ -42,7 +42,7 @@ CsvDialog::CsvDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppStat
   const kelmos::Language& language = app.language;
   setObjectName(QStringLiteral("MLCSV"));
   setWindowTitle(FormCaption(language, kSection, "Title", "Format  CSV Datei"));
-  kelmos::GetSetCSV(rt_, app_.csv, 0);
+  kelmos::GetSetCSV(rt_, app_.csv, 0, ".", &app_.language);
 
   // The date options show their masks in every language.
   date0_ = Option(this, "OptDate0", QStringLiteral("DD.MM.YYYY"));
@@ -74,7 +74,7 @@ CsvDialog::CsvDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppStat
 void CsvDialog::Store() {
   app_.csv.CsvSeparators = format0_->isChecked() ? 0 : 1;
   app_.csv.CsvDateFormat = date0_->isChecked() ? 0 : 1;
-  kelmos::GetSetCSV(rt_, app_.csv, 1);
+  kelmos::GetSetCSV(rt_, app_.csv, 1, ".", &app_.language);
   accept();
 }
 

@@ -14,6 +14,7 @@
 #include "base/ole_date.h"
 #include "data/card_files.h"
 #include "data/status_codes.h"
+#include "model/rebuild.h"
 #include "model/station_record.h"
 #include "base/language.h"
 #include "store/record_store.h"
@@ -342,6 +343,58 @@ TEST(CardReading, BadCheckByteIsReportedPerRecordAndSkipped) {
   EXPECT_EQ(std::vector<std::string>(b.view.field.begin() + 2, b.view.field.begin() + 4),
             (std::vector<std::string>{"02.03.2024    00:00:00", "02.03.2024    00:00:00"}));
   EXPECT_FALSE(fs::exists(b.dir / "REGEN.CSV"));
+}
+
+// A stamp of year 65535 with a right check byte: no calendar date, so the record is refused.
+constexpr const char* kKmhNoDate = "FF FF 0C 0C 00 00 00 00 00 00 00 00 00";
+
+TEST(CardReading, RecordsWhoseTimeIsNoDateAreRefused) {
+  CardBench b;
+  b.Card({});
+  WriteFile(b.folder / "A.KMH", Cat({kKmhA1, kKmhNoDate, kKmhB1}));
+  b.s.ui.answers = {MsgAnswer::No};
+  const CardReadResult r = b.Read();
+  EXPECT_EQ(r.meanRecords, 2);
+  EXPECT_EQ(r.badTimes, 1);
+  EXPECT_EQ(r.badRecords, 0);
+  EXPECT_EQ(CardReadEnd(r), DownloadEnd::BadRecords);
+  EXPECT_EQ(ReadText(b.dir / "MEAN.CSV"), kStationLine + kMeanHeader +
+                                              "\"01.03.2024\",\"24:00:00\",2.9\r\n"
+                                              "\"02.03.2024\",\"00:20:00\",12.5\r\n");
+  ASSERT_EQ(b.s.ui.messages.size(), 2U);  // the refusal, then the erase question
+  EXPECT_EQ(b.s.ui.messages[0].text, "Ungültiger Zeitstempel!\r\n");
+  EXPECT_EQ(b.s.ui.messages[0].icon, MsgIcon::Stop);
+}
+
+// The stored station of the card's name, number and configuration time decides how the
+// records are cut; with other channels than the card's, nothing is converted and the card stays.
+TEST(CardReading, ACardOfAnotherChannelLayoutThanTheStoredStationIsRefused) {
+  for (const int storedChannels : {1, 2}) {
+    SCOPED_TRACE(storedChannels);
+    CardBench b;
+    StationRecord stored;
+    Init_Station(stored, b.s.base.clock);
+    std::int32_t sensorsNamed = 0;
+    Rebuild_STAT_SEN(*b.store, stored, CardConfigRecords(CardImage{.channels = storedChannels}.Build()), sensorsNamed);
+    b.Store(stored);
+    b.current.station = stored;
+    b.workstation.record.SetCurrentStationName("KARTE");
+    b.Card({});
+    WriteFile(b.folder / "A.KMH", Cat({kKmhA1}));
+    b.s.ui.answers = {MsgAnswer::No};
+    const CardReadResult r = b.Read();
+    const bool mismatch = storedChannels != 1;
+    EXPECT_EQ(r.configMismatch, mismatch);
+    EXPECT_EQ(r.meanRecords, mismatch ? 0 : 1);
+    EXPECT_EQ(fs::exists(b.dir / "MEAN.CSV"), !mismatch);
+    EXPECT_TRUE(fs::exists(b.folder / "A.KMH"));
+    EXPECT_EQ(CardReadEnd(r), mismatch ? DownloadEnd::LoggerFailed : DownloadEnd::Complete);
+    ASSERT_EQ(b.s.ui.messages.size(), 1U);  // the refusal, or the erase question
+    if (mismatch) {
+      EXPECT_EQ(b.s.ui.messages[0].text,
+                "Die Konfiguration der Karte stimmt nicht mit der gespeicherten Station überein: KARTE\r\n");
+    }
+  }
 }
 
 TEST(CardReading, FifteenColumnsMakeRecordsOf69Bytes) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/file_replace.h"
+#include "support/scripted_front_end.h"
 #include "support/test_runtime.h"
 
 namespace kelmos {
@@ -54,13 +55,38 @@ TEST_F(CsvSettingsFile, MissingFileGivesDefaultsAndIsWrittenAsEightZeros) {
   EXPECT_TRUE(t.debugLines.empty());
 }
 
-TEST_F(CsvSettingsFile, ShortFileIsReplacedByDefaults) {
-  WriteFile(FromHex("01 00 00 00 01"));
-  CsvSettings s{1, 1};
-  GetSetCSV(t.rt, s, 0, dir);
-  EXPECT_EQ(s.CsvSeparators, 0);
-  EXPECT_EQ(s.CsvDateFormat, 0);
-  EXPECT_EQ(FileBytes(), FromHex("00 00 00 00 00 00 00 00"));
+// A short file is damaged: the defaults apply, are written, and the user is told which file.
+TEST_F(CsvSettingsFile, ShortOrEmptyFileIsReplacedByDefaultsAndReported) {
+  for (const char* bytes : {"01 00 00 00 01", ""}) {
+    SCOPED_TRACE(bytes);
+    WriteFile(FromHex(bytes));
+    test::ScriptedRuntime s;
+    CsvSettings settings{1, 1};
+    EXPECT_EQ(GetSetCSV(s.rt, settings, 0, dir), CsvSettingsOutcome::Damaged);
+    EXPECT_EQ(settings.CsvSeparators, 0);
+    EXPECT_EQ(settings.CsvDateFormat, 0);
+    EXPECT_EQ(FileBytes(), FromHex("00 00 00 00 00 00 00 00"));
+    ASSERT_EQ(s.ui.messages.size(), 1u);
+    EXPECT_EQ(s.ui.messages[0].text, "Die Datei ist beschädigt, es gelten die Voreinstellungen: " +
+                                         (dir / "KELMOS_CSV.CFG").string() + "\r\n");
+    EXPECT_EQ(s.ui.messages[0].icon, MsgIcon::Stop);
+  }
+}
+
+// A directory in the file's place is neither read nor replaced; the settings stay.
+TEST_F(CsvSettingsFile, DirectoryInThePlaceOfTheFileIsReportedAndLeftAlone) {
+  fs::create_directory(dir / "KELMOS_CSV.CFG");
+  test::ScriptedRuntime s;
+  CsvSettings settings{1, 0};
+  EXPECT_EQ(GetSetCSV(s.rt, settings, 0, dir), CsvSettingsOutcome::Failed);
+  EXPECT_EQ(settings.CsvSeparators, 1);
+  settings.CsvDateFormat = 1;
+  EXPECT_EQ(GetSetCSV(s.rt, settings, 1, dir), CsvSettingsOutcome::Failed);
+  EXPECT_TRUE(fs::is_directory(dir / "KELMOS_CSV.CFG"));
+  ASSERT_EQ(s.ui.messages.size(), 2u);
+  const std::string file = (dir / "KELMOS_CSV.CFG").string();
+  EXPECT_EQ(s.ui.messages[0].text, "Die Datei kann nicht gelesen werden: " + file + "\r\n");
+  EXPECT_EQ(s.ui.messages[1].text, "Die Datei konnte nicht geschrieben werden: " + file + "\r\n");
 }
 
 TEST_F(CsvSettingsFile, ReadsCommaSemicolonAndMonthFirst) {
@@ -99,12 +125,11 @@ TEST_F(CsvSettingsFile, LongerFileReadsAndRewritesOnlyTheFirstEightBytes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"KELMOS_CSV.CFG"});
 }
 
-TEST_F(CsvSettingsFile, StoreIntoMissingDirectoryWritesRuntimeErrorLine) {
+TEST_F(CsvSettingsFile, StoreIntoMissingDirectoryFails) {
   CsvSettings s{1, 1};
-  GetSetCSV(t.rt, s, 1, dir / "missing");
-  ASSERT_EQ(t.debugLines.size(), 1u);
-  EXPECT_EQ(t.debugLines[0], "***  Runtime Error : 75 in KELMOS_Cmd   procedure: GetSetCSV");
+  EXPECT_EQ(GetSetCSV(t.rt, s, 1, dir / "missing"), CsvSettingsOutcome::Failed);
   EXPECT_EQ(s.CsvSeparators, 1);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <unistd.h>
 
 #include "base/ole_date.h"
@@ -224,6 +225,20 @@ TEST(StatusList, LinesOfTheCurrentStationWithDownloadSeparators) {
   EXPECT_EQ(StatusCodeListText(t.rt, dir.path, 7), std::nullopt);
   EXPECT_FALSE(t.flags.CancelRequested.load());
   EXPECT_FALSE(t.flags.FileBusy.load());
+}
+
+// A damaged status file may hold times that are no date (NaN, infinities, far beyond the
+// calendar): they keep the column but show no digits.
+TEST(StatusList, TimesThatAreNoDateShowAsInvalid) {
+  TempDir dir;
+  TestRuntime t;
+  for (const double time : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(), 1e300, -1e9}) {
+    AppendRecord(dir.path, {time, 7, 0x0001, 0, 0});
+  }
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += "0007  --.--.----   --:--    POWER_ON     \r\n";
+  EXPECT_EQ(StatusCodeListText(t.rt, dir.path, 7), std::optional<std::string>(expected));
 }
 
 TEST(StatusList, ClearAsksFirst) {

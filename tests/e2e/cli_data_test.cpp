@@ -137,14 +137,29 @@ TEST_F(DataAgainstSimulator, MeanWritesTheRecordsOfThePeriodAndTheirStatusWords)
 TEST_F(DataAgainstSimulator, MeanIntoAFileThatCannotBeWrittenFails) {
   Start(LoggerState(kConfigTime, ""));
   std::filesystem::create_directory(File("folder"));
+  const std::string workstation = ReadText(File("KELMOS.WRK"));
   for (const std::string& target : {std::string("/dev/full"), File("folder").string()}) {
     SCOPED_TRACE(target);
     const RunResult r = Kelmos({"mean", "--from", "2031-03-01 10:30", "--to", "2031-03-02", "-o", target});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Die Datei konnte nicht geschrieben werden: " + target), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Alle verfügbaren Daten wurden gelesen!"), std::string::npos) << r.err;
+    // A file that could not be written is not remembered as the next download's file.
+    EXPECT_EQ(ReadText(File("KELMOS.WRK")), workstation);
   }
   EXPECT_TRUE(std::filesystem::is_directory(File("folder")));
+
+  // The status file in the place of a folder: the status words of the download cannot be
+  // kept, so the download fails naming that file.
+  std::filesystem::create_directory(File("SC.DAT"));
+  const RunResult status = Kelmos({"mean", "--from", "2031-03-01 10:00", "--to", "2031-03-02", "-o", "ok.csv"});
+  EXPECT_EQ(status.exitCode, 1);
+  EXPECT_NE(status.err.find("Die Datei konnte nicht geschrieben werden: " + File("SC.DAT").string()), std::string::npos)
+      << status.err;
+  EXPECT_EQ(ReadText(File("KELMOS.WRK")), workstation);
+  std::filesystem::remove(File("SC.DAT"));
+  ASSERT_EQ(Kelmos({"mean", "--from", "2031-03-01 10:00", "--to", "2031-03-01", "-o", "ok.csv"}).exitCode, 0);
+  EXPECT_NE(ReadText(File("KELMOS.WRK")).find("ok.csv"), std::string::npos);
 }
 
 TEST_F(DataAgainstSimulator, MeanFollowsTheCsvSettingsAndViewShowsTheFile) {

@@ -95,7 +95,7 @@ TEST(OpenClose, FailuresSetTheResultCodeAndShowTheirMessage) {
     EXPECT_EQ(result.mode, 99);
     EXPECT_EQ(f.client.Count("Open"), 2);
     ASSERT_EQ(f.env.ui.messages.size(), 1u);
-    EXPECT_EQ(f.env.ui.messages[0].text, kFilesMissing);
+    EXPECT_EQ(f.env.ui.messages[0].text, std::string(kFilesMissing) + "\r\n" + f.store.SensorFile.fileName);
   }
 }
 
@@ -144,7 +144,7 @@ TEST(Reconnect, AMissingFileEndsTheCycleAtOnce) {
   EXPECT_EQ(f.client.Count("Open"), 2);
   EXPECT_EQ(f.env.clock().ElapsedMs(), 15000u);
   ASSERT_EQ(f.env.ui.messages.size(), 2u);
-  EXPECT_EQ(f.env.ui.messages[0].text, kFilesMissing);
+  EXPECT_EQ(f.env.ui.messages[0].text, std::string(kFilesMissing) + "\r\nML-SENSOR.TDF");
   EXPECT_EQ(f.env.ui.messages[1].text, kNoConnection);
   EXPECT_EQ(f.store.TdsConnection, 0);
   EXPECT_GE(f.client.Count("Disconnect"), 2);  // the lost connection, then the new one

@@ -268,7 +268,7 @@ TEST(SqliteStore, ForeignFilesAreRefusedAndLeftByteForByte) {
     LocalStore s(dir.path);
     EXPECT_EQ(s.Open(), 99) << c.what;
     ASSERT_EQ(s.env.ui.messages.size(), 1u) << c.what;
-    EXPECT_EQ(s.env.ui.messages[0].text, "Dateien können nicht geöffnet werden!");
+    EXPECT_EQ(s.env.ui.messages[0].text, "Dateien können nicht geöffnet werden!\r\n" + path) << c.what;
     s.Close();
     EXPECT_EQ(ReadAll(path), before) << c.what;
     for (const char* side : {"-wal", "-shm", "-journal"}) {

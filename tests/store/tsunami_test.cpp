@@ -84,6 +84,30 @@ TEST(Tsunami, ShortRecordIsFilledWithNulsAndTracedInDebugMode) {
   EXPECT_EQ(f.lines(), expected);
 }
 
+// A record of the wrong length comes from a damaged file: the user is told the file and
+// the record, once per record however often it is read; the record is used as before.
+TEST(Tsunami, RecordOfTheWrongLengthIsReportedOncePerRecord) {
+  FakeStore f;
+  f.Open();
+  const std::string longRecord = MakeRecord("Regen", 32, "", 170, 'x');
+  f.client.getReplies = {{"Wind      ", 0}, {"Wind      ", 0}, {longRecord, 0}, {MakeRecord("Druck", 32, "", 160), 0}};
+  for (int i = 0; i < 4; ++i) {
+    Bytes record = Buffer(160, 0xAA);
+    int status = -1;
+    TDS_Sensor(f.store, kOpGetEqual, record, kWindKey, status);
+    EXPECT_EQ(status, 0);
+    if (i == 2) {
+      EXPECT_EQ(record, ToBytes(longRecord.substr(0, 160)));  // cut to the record length
+    }
+  }
+  ASSERT_EQ(f.env.ui.messages.size(), 2u);
+  EXPECT_EQ(f.env.ui.messages[0].text, "Beschädigter Datensatz (falsche Länge) in der Datei " + f.SensorName() +
+                                           ": \"Wind\" (10 / 160 Bytes)\r\n");
+  EXPECT_EQ(f.env.ui.messages[1].text, "Beschädigter Datensatz (falsche Länge) in der Datei " + f.SensorName() +
+                                           ": \"Regen\" (170 / 160 Bytes)\r\n");
+  EXPECT_EQ(f.env.ui.messages[1].icon, MsgIcon::Stop);
+}
+
 TEST(Tsunami, StatusDecidesTraceErrorLineAndWhetherTheBufferIsWritten) {
   struct Case {
     int status;
