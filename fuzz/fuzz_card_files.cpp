@@ -60,9 +60,12 @@ void Decoders(ByteView input) {
 void WholeCard(ByteView input) {
   static kelmos::fuzz::SilentRuntime runtime;
   static kelmos::fuzz::ScratchDir dir{"card-files"};
-  static kelmos::fuzz::LocalStore local(runtime.rt, dir.path());
+  static kelmos::fuzz::MemoryStore memory(runtime.rt, dir.path());
   static kelmos::Language language(dir.path(), {});
-  dir.Clear([](const std::string& name) { return name.ends_with(".TDF"); });
+  dir.Clear([](const std::string& name) { return name == kelmos::kStoreLockFileName; });
+  for (const char* file : {kelmos::kStationFileName, kelmos::kSensorFileName}) {
+    memory.client().FileNamed(file).records.clear();
+  }
   const std::filesystem::path folder = dir.path() / "card" / "KELMOS";
   std::filesystem::create_directories(folder);
   const std::size_t configSize = std::min(input.size(), kelmos::card_config_layout::kSize);
@@ -76,7 +79,7 @@ void WholeCard(ByteView input) {
   workstation.record.SetRewFileName((dir.path() / "REW.CSV").string());
   kelmos::CurrentDefinitions current;
   kelmos::CardReaderView view;
-  kelmos::CardReadContext context{runtime.rt, language, local.store(), workstation, current, {}, dir.path(), view,
+  kelmos::CardReadContext context{runtime.rt, language, memory.store(), workstation, current, {}, dir.path(), view,
                                   (dir.path() / "card").string()};
   const kelmos::CardReadResult result = kelmos::ML_Lese_CF(context);
   Require(result.valid == (configSize == kelmos::card_config_layout::kSize), "valid exactly with a whole image");
