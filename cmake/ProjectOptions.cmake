@@ -21,8 +21,9 @@ if(KELMOS_SANITIZE)
 endif()
 if(KELMOS_FUZZ)
   # Coverage instrumentation for everything the harnesses reach, not just the harness itself;
-  # the sanitizer runtimes linked into every program supply the coverage callbacks.
+  # the sanitizer runtimes linked into every program supply the coverage callbacks. -O1 as
+  # libFuzzer advises: several times the executions of -O0, stack traces stay readable.
   target_compile_options(kelmos_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -O1)
   target_link_options(kelmos_options INTERFACE -fsanitize=address,undefined)
 endif()

@@ -1,9 +1,10 @@
 // The card reader on arbitrary card files. Byte 0 of an input chooses the part:
 //  even: the decoders alone. Bytes 1.. as a configuration image (when long enough) must
 //        come back byte for byte from its records; as a .KMH file of (byte 1 % 106)
-//        columns at interval code (byte 2 % 8), every record with a good check byte gives
-//        a CSV line of exactly 2 + columns fields, and a good record with its last byte
-//        changed is bad; as a .REW file every record gives a line of 3 fields.
+//        columns at interval code (byte 2 % 8), every one of the first 16 records with a
+//        good check byte gives a CSV line of exactly 2 + columns fields, and a good record
+//        with its last byte changed is bad; as a .REW file each of the first 16 records
+//        gives a line of 3 fields.
 //  odd:  the whole reading of a card whose KELMOS.CFG is bytes 1..6545 and whose A.KMH
 //        and A.REW hold the rest: it never fails, writes at least one CSV line per good record
 //        after the two head lines, and leaves the card in place (the erase question is answered No).
@@ -26,6 +27,10 @@ namespace {
 using kelmos::ByteView;
 using kelmos::fuzz::Require;
 
+// Records of each kind decoded per input: every line costs a date and number formatting,
+// and the event lines as such are the rew_events harness's work.
+constexpr std::size_t kMostRecords = 16;
+
 std::size_t Fields(const std::string& line) { return static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
 
 void Decoders(ByteView input) {
@@ -41,7 +46,8 @@ void Decoders(ByteView input) {
   std::vector<double> values(columnCount);
   const std::size_t size = kelmos::KmhRecordSize(columnCount);
   const kelmos::CsvSettings csv;
-  for (std::size_t at = 2; at + size <= input.size(); at += size) {
+  const std::size_t kmhEnd = std::min(input.size(), 2 + kMostRecords * size);
+  for (std::size_t at = 2; at + size <= kmhEnd; at += size) {
     kelmos::Bytes record(input.begin() + static_cast<std::ptrdiff_t>(at), input.begin() + static_cast<std::ptrdiff_t>(at + size));
     if (!kelmos::CardCheckByteValid(record)) continue;
     const kelmos::KmhRecord decoded = kelmos::DecodeKmhRecord(record, interval, values);
@@ -50,7 +56,8 @@ void Decoders(ByteView input) {
     Require(!kelmos::CardCheckByteValid(record), "a changed check byte is bad");
   }
   static const std::vector<kelmos::MeanColumn> amount{{"", 1}};
-  for (std::size_t at = 0; at + kelmos::RewRecord::kSize <= input.size(); at += kelmos::RewRecord::kSize) {
+  const std::size_t rewEnd = std::min(input.size(), kMostRecords * kelmos::RewRecord::kSize);
+  for (std::size_t at = 0; at + kelmos::RewRecord::kSize <= rewEnd; at += kelmos::RewRecord::kSize) {
     const kelmos::RewRecord event = kelmos::RewRecord::FromBytes(input.subspan(at));
     const std::string line = kelmos::MeanRecordLine(event.Time(), {static_cast<double>(event.Amount())}, amount, csv);
     Require(Fields(line) == 3, "an event line has 3 fields");
@@ -60,9 +67,12 @@ void Decoders(ByteView input) {
 void WholeCard(ByteView input) {
   static kelmos::fuzz::SilentRuntime runtime;
   static kelmos::fuzz::ScratchDir dir{"card-files"};
-  static kelmos::fuzz::LocalStore local(runtime.rt, dir.path());
+  static kelmos::fuzz::MemoryStore memory(runtime.rt, dir.path());
   static kelmos::Language language(dir.path(), {});
-  dir.Clear([](const std::string& name) { return name.ends_with(".TDF"); });
+  dir.Clear([](const std::string& name) { return name == kelmos::kStoreLockFileName; });
+  for (const char* file : {kelmos::kStationFileName, kelmos::kSensorFileName}) {
+    memory.client().FileNamed(file).records.clear();
+  }
   const std::filesystem::path folder = dir.path() / "card" / "KELMOS";
   std::filesystem::create_directories(folder);
   const std::size_t configSize = std::min(input.size(), kelmos::card_config_layout::kSize);
@@ -76,7 +86,7 @@ void WholeCard(ByteView input) {
   workstation.record.SetRewFileName((dir.path() / "REW.CSV").string());
   kelmos::CurrentDefinitions current;
   kelmos::CardReaderView view;
-  kelmos::CardReadContext context{runtime.rt, language, local.store(), workstation, current, {}, dir.path(), view,
+  kelmos::CardReadContext context{runtime.rt, language, memory.store(), workstation, current, {}, dir.path(), view,
                                   (dir.path() / "card").string()};
   const kelmos::CardReadResult result = kelmos::ML_Lese_CF(context);
   Require(result.valid == (configSize == kelmos::card_config_layout::kSize), "valid exactly with a whole image");

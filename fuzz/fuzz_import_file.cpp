@@ -1,5 +1,5 @@
 // Export files of arbitrary contents imported as sensor (*.SEN) and station (*.STA)
-// definitions into local record files. First import: every new name is inserted, a name
+// definitions, from memory into an in-memory record store. First import: every new name is inserted, a name
 // seen before in the same file is kept (the question is answered No) or, for a factory
 // sensor, refused. Second import of the same file without asking: everything is
 // overwritten, so the store ends with the last record of each name. A file that is not a
@@ -14,7 +14,6 @@
 #include "base/cp1252.h"
 #include "harness_support.h"
 #include "local_store.h"
-#include "no_disk_sync.h"
 #include "base/language.h"
 #include "model/import_export.h"
 #include "store/tsunami.h"
@@ -31,9 +30,8 @@ constexpr std::size_t kFactoryDefinitionAt = 136;  // sensor record: int32, non-
 struct Harness {
   kelmos::fuzz::SilentRuntime base;
   kelmos::fuzz::ScratchDir storeDir{"import-store"};
-  kelmos::fuzz::ScratchDir files{"import-files"};
-  kelmos::fuzz::LocalStore local{base.rt, storeDir.path()};
-  kelmos::Language german{files.path(), {}};
+  kelmos::fuzz::MemoryStore local{base.rt, storeDir.path()};
+  kelmos::Language german{storeDir.path(), {}};
 };
 
 Harness& H() {
@@ -47,18 +45,10 @@ Operation OperationFor(DefinitionKind kind) {
   return kind == DefinitionKind::Station ? kelmos::TDS_Station : kelmos::TDS_Sensor;
 }
 
-// Deletes every record of the kind's file.
+// Empties the kind's record file.
 void ClearStore(DefinitionKind kind) {
-  std::vector<std::uint8_t> record(kelmos::DefinitionRecordLength(kind));
-  const std::string anyKey(kNameWidth, ' ');
-  for (int guard = 0; guard < 100; ++guard) {
-    int status = 0;
-    OperationFor(kind)(H().local.store(), kelmos::kOpGetFirst, record, anyKey, status);
-    if (status != kelmos::kStoreOk) return;
-    OperationFor(kind)(H().local.store(), kelmos::kOpDelete, record, anyKey, status);
-    Require(status == kelmos::kStoreOk, "a positioned record can be deleted");
-  }
-  Require(false, "the store empties");
+  H().local.client().FileNamed(kind == DefinitionKind::Station ? kelmos::kStationFileName : kelmos::kSensorFileName)
+      .records.clear();
 }
 
 std::string StoredRecord(DefinitionKind kind, const std::string& key) {
@@ -81,22 +71,21 @@ std::string TrimmedName(const std::string& key) {
   return kelmos::Cp1252ToUtf8(std::string_view(key).substr(first, key.find_last_not_of(' ') - first + 1));
 }
 
-kelmos::ImportResult Import(DefinitionKind kind, const std::filesystem::path& file, bool overwrite,
+kelmos::ImportResult Import(DefinitionKind kind, const std::string& content, bool overwrite,
                             std::vector<std::string>& names) {
   names.clear();
-  return kelmos::ImportDefinitions(H().local.store(), H().german, kind, file, overwrite,
-                                   [&names](const std::string& field) { names.push_back(field); });
+  const kelmos::ByteView bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  return kelmos::ImportDefinitionRecords(H().local.store(), H().german, kind, bytes, overwrite,
+                                         [&names](const std::string& field) { names.push_back(field); });
 }
 
 void ImportFile(DefinitionKind kind, const std::string& content, std::size_t maxRecords) {
   const std::size_t length = kelmos::DefinitionRecordLength(kind);
   const std::string cut = content.substr(0, maxRecords * length);
-  const auto file = H().files.File(kind == DefinitionKind::Station ? "FUZZ.STA" : "FUZZ.SEN");
-  kelmos::fuzz::WriteFile(file, reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
   ClearStore(kind);
 
   std::vector<std::string> names;
-  const kelmos::ImportResult first = Import(kind, file, false, names);
+  const kelmos::ImportResult first = Import(kind, cut, false, names);
   Require(first.fileLength == cut.size(), "file length reported");
   if (cut.empty() || cut.size() % length != 0) {
     Require(first.error == kelmos::ImportError::WrongLength && first.records.empty(), "no partial import");
@@ -125,7 +114,7 @@ void ImportFile(DefinitionKind kind, const std::string& content, std::size_t max
   }
   for (const auto& [key, record] : firstOf) Require(StoredRecord(kind, key) == record, "first record of a name kept");
 
-  const kelmos::ImportResult second = Import(kind, file, true, names);
+  const kelmos::ImportResult second = Import(kind, cut, true, names);
   Require(second.error == kelmos::ImportError::None && second.records.size() == count, "second import whole");
   for (const auto& outcome : second.records) {
     Require(outcome.action == ImportAction::Overwritten && outcome.status == kelmos::kStoreOk,

@@ -1,6 +1,6 @@
 // The field listing of stored records on arbitrary record bytes (records come from the
-// record files and from import files): the input, padded with zero bytes or cut, as a
-// station, a sensor and a modem record. Each line is checked against the field table:
+// record files and from import files): byte 0 chooses a station, sensor or modem record
+// (0, 1, 2 modulo 3), the rest is the record, padded with zero bytes or cut. Each line is checked against the field table:
 // name, integer value, numbers that read back to the same bits, calendar dates in range,
 // texts without control characters, reserved blocks as hex.
 #include <array>
@@ -173,8 +173,9 @@ void ListRecord(kelmos::RecordKind kind, const std::uint8_t* data, std::size_t s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (auto kind : {kelmos::RecordKind::Station, kelmos::RecordKind::Sensor, kelmos::RecordKind::Modem}) {
-    ListRecord(kind, data, size);
-  }
+  if (size == 0) return 0;
+  static constexpr kelmos::RecordKind kKinds[] = {kelmos::RecordKind::Station, kelmos::RecordKind::Sensor,
+                                                  kelmos::RecordKind::Modem};
+  ListRecord(kKinds[data[0] % 3], data + 1, size - 1);
   return 0;
 }

@@ -48,12 +48,12 @@ struct SilentRuntime {
   Runtime rt{clock, ui, flags, debug, serial, tcp};
 };
 
-// /tmp/kelmos-fuzz-<name>-<pid>, created empty on first use and removed at exit.
+// kelmos-fuzz-<name>-<pid> in /dev/shm (memory, so a file costs no disk work) or, where
+// there is none, in /tmp; created empty on first use and removed at exit.
 class ScratchDir {
  public:
   explicit ScratchDir(std::string_view name)
-      : path_(std::filesystem::path("/tmp") /
-              ("kelmos-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()))) {
+      : path_(Root() / ("kelmos-fuzz-" + std::string(name) + "-" + std::to_string(::getpid()))) {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     std::filesystem::create_directories(path_);
@@ -80,6 +80,11 @@ class ScratchDir {
   }
 
  private:
+  static std::filesystem::path Root() {
+    std::error_code ignored;
+    return std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : "/tmp";
+  }
+
   std::filesystem::path path_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <sstream>
 
@@ -58,7 +59,10 @@ std::string SetInstant(MeanDataState& state, const std::string& key, const std::
   std::istringstream in(value);
   in.imbue(std::locale::classic());
   double number = 0;
-  if (!(in >> number) || !in.eof() || !std::isfinite(number)) return key + " needs a number";
+  // A number that F32 rounds to infinity would be saved as "inf", which the file cannot
+  // hold: the limit lies half a unit of the last place above the largest F32.
+  constexpr double kF32Limit = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+  if (!(in >> number) || !in.eof() || !(std::fabs(number) < kF32Limit)) return key + " needs a number";
   state.instant[*index] = static_cast<float>(number);
   return {};
 }

@@ -1,5 +1,6 @@
 #include "model/import_export.h"
 
+#include <algorithm>
 #include <exception>
 #include <ios>
 #include <span>
@@ -159,25 +160,38 @@ ImportResult ImportDefinitions(RecordStore& store, const Language& language, Def
   try {
     result.error = ImportFileFault(file, DefinitionRecordLength(kind));
     if (result.error != ImportError::None) return result;
-    auto content = ReadWholeFile(file);
+    const auto content = ReadWholeFile(file);
     if (!content) {
       result.error = ImportError::Unreadable;
       return result;
     }
-    result.fileLength = content->size();
+    return ImportDefinitionRecords(store, language, kind, *content, overwriteWithoutAsking, onRecord);
+  } catch (...) {
+    store.rt.debug.RuntimeError(std::current_exception(), "ImportDefinitions");
+  }
+  return result;
+}
+
+ImportResult ImportDefinitionRecords(RecordStore& store, const Language& language, DefinitionKind kind,
+                                     ByteView content, bool overwriteWithoutAsking,
+                                     const std::function<void(const std::string& nameField)>& onRecord) {
+  ImportResult result;
+  try {
+    result.fileLength = content.size();
     const std::size_t length = DefinitionRecordLength(kind);
-    if (content->empty() || content->size() % length != 0) {
+    if (content.empty() || content.size() % length != 0) {
       result.error = ImportError::WrongLength;
       return result;
     }
     const ImportContext context{store, language, kind, overwriteWithoutAsking};
-    const std::span<std::uint8_t> all(*content);
-    for (std::size_t at = 0; at < all.size(); at += length) {
+    Bytes record(length);
+    for (std::size_t at = 0; at < content.size(); at += length) {
       if (store.rt.Cancelled()) {
         result.cancelled = true;
         break;
       }
-      const std::span<std::uint8_t> record = all.subspan(at, length);
+      const ByteView next = content.subspan(at, length);
+      std::copy(next.begin(), next.end(), record.begin());
       if (onRecord) onRecord(std::string(record.begin(), record.begin() + kNameWidth));
       store.rt.ui.PumpEvents();
       result.records.push_back(ImportOne(context, record));

@@ -77,6 +77,12 @@ ImportResult ImportDefinitions(RecordStore& store, const Language& language, Def
                                const std::filesystem::path& file, bool overwriteWithoutAsking,
                                const std::function<void(const std::string& nameField)>& onRecord = {});
 
+// The same for the contents of an import file already in memory (fileLength is its size):
+// the length check and every record as above.
+ImportResult ImportDefinitionRecords(RecordStore& store, const Language& language, DefinitionKind kind,
+                                     ByteView content, bool overwriteWithoutAsking,
+                                     const std::function<void(const std::string& nameField)>& onRecord = {});
+
 // The text of an import that stopped before its first record, for the command line.
 std::string ImportErrorText(const Language& language, const ImportResult& result, DefinitionKind kind,
                             const std::filesystem::path& file);

@@ -151,6 +151,21 @@ TEST_F(ImportExport, ImportOfWholeRecordsOnly) {
   EXPECT_TRUE(t.ui.messages.empty());
 }
 
+TEST_F(ImportExport, RecordsAlreadyInMemoryImportAsFromAFile) {
+  const Bytes two = Join({Sensor("M1", 4), Sensor(" M2", 5)});
+  const Bytes cut(two.begin(), two.end() - 1);
+  const ImportResult bad = ImportDefinitionRecords(*store, language, DefinitionKind::Sensor, cut, false);
+  EXPECT_EQ(bad.error, ImportError::WrongLength);
+  EXPECT_EQ(bad.fileLength, 319u);
+  EXPECT_TRUE(bad.records.empty());
+  EXPECT_TRUE(Stored(DefinitionKind::Sensor, "M1").empty());
+
+  const ImportResult r = ImportDefinitionRecords(*store, language, DefinitionKind::Sensor, two, false);
+  ExpectOutcomes(r, {{"M1", ImportAction::Inserted}, {"M2", ImportAction::Inserted}});
+  EXPECT_EQ(r.fileLength, 320u);
+  EXPECT_EQ(Stored(DefinitionKind::Sensor, " M2"), Sensor(" M2", 5));
+}
+
 TEST_F(ImportExport, ExistingDefinitionsAreAskedAboutAndOverwrittenOnlyOnYes) {
   Put(DefinitionKind::Sensor, Sensor("S1", 10));
   Put(DefinitionKind::Sensor, Sensor("S2", 20));

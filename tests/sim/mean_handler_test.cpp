@@ -144,12 +144,15 @@ TEST(SimMeanValues, MeanRepliesTravelInTheirExactLengthWithFlagBytes) {
 }
 
 TEST(SimMeanState, KeysReadBackUnchangedAndBadOnesAreRefusedWithTheirLine) {
-  const std::string text = kStoredDay + "mean.problem = 6\nmean.problem.2031-03-02T00:00 = 7\ninstant.35 = -12.5\n";
+  const std::string text = kStoredDay +
+                           "mean.problem = 6\nmean.problem.2031-03-02T00:00 = 7\ninstant.35 = -12.5\n"
+                           "instant.34 = 3.4028234e38\n";
   const LoggerState state = StateOf(text);
   LoggerState again = FactoryState(kFactory);
   ASSERT_EQ(ParseStateFile(FormatStateFile(state), again), "");
   EXPECT_EQ(again.mean, state.mean);
   EXPECT_EQ(state.mean.instant.at(35), -12.5F);
+  EXPECT_EQ(state.mean.instant.at(34), 3.4028234e38F) << "the largest F32 is kept";
 
   struct Case {
     const char* line;
@@ -160,7 +163,9 @@ TEST(SimMeanState, KeysReadBackUnchangedAndBadOnesAreRefusedWithTheirLine) {
                         Case{"mean.problem.2031-03-01T10:30 = 0", "line 1: mean.problem.2031-03-01T10:30 needs a code from 1 to 255"},
                         Case{"mean.status.2031-03-01 = 1", "line 1: mean.status.2031-03-01: expected YYYY-MM-DDTHH:MM after the dot"},
                         Case{"instant.36 = 1", "line 1: instant.36: values are numbered 1 to 35"},
-                        Case{"instant.1 = 1x", "line 1: instant.1 needs a number"}}) {
+                        Case{"instant.1 = 1x", "line 1: instant.1 needs a number"},
+                        Case{"instant.1 = 1e39", "line 1: instant.1 needs a number"},
+                        Case{"instant.2 = -3.5e38", "line 1: instant.2 needs a number"}}) {
     LoggerState target = FactoryState(kFactory);
     EXPECT_EQ(ParseStateFile(c.line, target), c.error);
   }
