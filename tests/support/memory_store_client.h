@@ -23,12 +23,13 @@ class MemoryStoreClient final : public RecordStoreClient {
     std::optional<Bytes> position;   // key of the positioned record
     int result = kStoreOk;
     int inserts = 0, updates = 0, gets = 0;
+    std::optional<Bytes> browseAfter;  // last key of the listing's block before
   };
 
   int Connect(const std::string&) override { return 1; }
   std::string ErrorMessage(int) override { return "no server"; }
   int Open(int, const std::string& fileName, const StoreFileKind& kind) override {
-    files_.push_back({fileName, kind, {}, {}, kStoreOk, 0, 0});
+    files_.push_back({fileName, kind, {}, {}, kStoreOk, 0, 0, 0, {}});
     return static_cast<int>(files_.size());
   }
   void CloseAll(int) override {}
@@ -83,10 +84,28 @@ class MemoryStoreClient final : public RecordStoreClient {
     return found->second;
   }
   int Result(int file) override { return At(file).result; }
-  int SetBrowse(int, const std::string&) override { return 0; }
-  Bytes Browse(int, StoreOp, int, int, int& count) override {
+  int SetBrowse(int file, const std::string&) override {
+    At(file).browseAfter.reset();
+    return kStoreOk;
+  }
+  // The key column ("1;32;s", the listing the program asks for) in blocks after the last key sent.
+  Bytes Browse(int file, StoreOp op, int, int maxRecords, int& count) override {
+    File& f = At(file);
     count = 0;
-    return {};
+    if (op == kOpGetFirst) f.browseAfter = Bytes{};
+    f.result = f.browseAfter ? kStoreOk : kStoreBadRequest;
+    if (!f.browseAfter) return {};
+    Bytes block;
+    for (auto it = f.records.upper_bound(*f.browseAfter); it != f.records.end() && count < maxRecords; ++it) {
+      Bytes field(it->first.begin(), it->first.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(32, it->first.size())));
+      field.resize(32, ' ');
+      block.insert(block.end(), field.begin(), field.end());
+      block.push_back('\r');
+      block.push_back('\n');
+      f.browseAfter = it->first;
+      ++count;
+    }
+    return block;
   }
   void Ping(int) override {}
 
