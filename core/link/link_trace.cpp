@@ -32,8 +32,9 @@ constexpr std::array<NamedCommand, 24> kCommandNames = {{
 }};
 constexpr int kResetCode = 255;
 
-// AT commands whose arguments are secrets.
-constexpr std::array<std::string_view, 3> kSecretCommands = {"+CPIN", "+CPWD", "+CLCK"};
+// AT commands whose arguments are secrets: SIM PIN and PUK, passwords of facility locks,
+// and the user name and password of a packet-data connection.
+constexpr std::array<std::string_view, 5> kSecretCommands = {"+CPIN", "+CPWD", "+CLCK", "+CGAUTH", "^SGAUTH"};
 constexpr std::string_view kMask = "****";
 
 std::string Upper(std::string_view text) {

@@ -19,8 +19,9 @@ namespace kelmos {
 std::string_view LoggerCommandName(int code);
 
 // A modem line as the trace shows it: CR and LF as <CR> and <LF>, and everything after
-// "=" in a PIN, PIN-change or facility-lock command (AT+CPIN=, AT+CPWD=, AT+CLCK=) replaced
-// by "****", in any letter case, also in the modem's echo of such a command.
+// "=" in a PIN, PIN-change, facility-lock or packet-data login command (AT+CPIN=, AT+CPWD=,
+// AT+CLCK=, AT+CGAUTH=, AT^SGAUTH=) replaced by "****", in any letter case, also in the
+// modem's echo of such a command.
 std::string MaskedModemLine(std::string_view text);
 
 // Turns link events into trace lines. It remembers the command of the last frame sent, so

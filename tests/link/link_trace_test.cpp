@@ -114,6 +114,8 @@ TEST(MaskedModemLine, HidesPinsAndPasswords) {
       {"AT+CPIN?\r", "AT+CPIN?<CR>"},
       {"\r\n+CPIN: READY\r\n", "<CR><LF>+CPIN: READY<CR><LF>"},
       {"AT+CPIN?\rAT+CPIN=1234\r", "AT+CPIN?<CR>AT+CPIN=****<CR>"},
+      {"AT+CGAUTH=1,1,\"web\",\"Geheim\"\r", "AT+CGAUTH=****<CR>"},
+      {"at^sgauth=1,2,\"Geheim\",\"web\"\r\r\nOK\r\n", "at^sgauth=****<CR><CR><LF>OK<CR><LF>"},
       {"ATDT0551234\r", "ATDT0551234<CR>"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(MaskedModemLine(text), shown) << text;
