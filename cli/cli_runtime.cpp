@@ -134,6 +134,14 @@ CliRuntime::CliRuntime(bool assumeYes)
   InstallCancelHandler(RequestCancel);
 }
 
+bool CliRuntime::StartLinkTrace(const std::string& path) {
+  auto trace = std::make_unique<LinkTraceFile>(path, clock_);
+  if (!trace->IsOpen()) return false;
+  trace_ = std::move(trace);
+  rt_.linkTrace = trace_.get();
+  return true;
+}
+
 CliRuntime::~CliRuntime() {
   InstallCancelHandler(SIG_DFL);
   g_cancelFlag = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The command line's surroundings for the core: real time, a front end on standard
 // error, the run flags (set by Ctrl-C), the debug output and the POSIX link layers.
+#include <memory>
 #include <string>
 
 #include "base/clock.h"
@@ -8,6 +9,7 @@
 #include "base/front_end.h"
 #include "base/run_flags.h"
 #include "base/runtime.h"
+#include "link/link_trace.h"
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 
@@ -51,6 +53,8 @@ class CliRuntime {
 
   const Runtime& rt() const { return rt_; }
   RunFlags& flags() { return flags_; }
+  // Appends the link trace of this call to the file; false when it cannot be written.
+  bool StartLinkTrace(const std::string& path);
 
  private:
   SystemClock clock_;
@@ -59,6 +63,7 @@ class CliRuntime {
   DebugOutput debug_;
   PosixSerialOpener serial_;
   PosixTcpConnector tcp_;
+  std::unique_ptr<LinkTraceFile> trace_;
   Runtime rt_;
 };
 

@@ -124,6 +124,8 @@ int Run(const std::vector<std::string>& args) {
   if (options.master) EnterMasterMode();
   if (options.group == CommandGroup::MasterPassword) return RunMasterPasswordCommand(options);
   CliRuntime runtime(options.assumeYes);
+  if (options.link.traceFile && !runtime.StartLinkTrace(*options.link.traceFile))
+    throw UsageError("--trace: cannot write '" + *options.link.traceFile + "'");
   return RunInGroup(runtime, options);
 }
 

@@ -50,7 +50,8 @@ const char* const kCommandOverview =
     "3 the link could not be opened, 130 cancelled.";
 
 const std::vector<std::string> kLinkOptionNames = {"--tcp",     "--serial",  "--baud",    "--rtscts",
-                                                   "--address", "--timeout", "--retries", "--no-wake"};
+                                                   "--address", "--timeout", "--retries", "--no-wake",
+                                                   "--trace"};
 
 void AddEveryCommandOptions(CLI::App& app, CliOptions& o) {
   const auto value = [&app, &o](const std::string& names, const std::string& valueName, const std::string& description,
@@ -123,6 +124,8 @@ void AddLinkOptions(CLI::App& app, CliOptions& o, LinkUse use) {
   value("--retries", "N", "repetitions of a failed command (default 3)",
         [](LinkOptions& l, const std::string& v) { l.retries = ParseInt("--retries", v, 0, 1000); });
   app.add_flag_callback("--no-wake", [&o] { o.link.wakeUp = false; }, "do not send wake-up bytes")->group(group);
+  value("--trace", "FILE", "write every frame and link event of the call to FILE (appended)",
+        [](LinkOptions& l, const std::string& v) { l.traceFile = NonEmpty("--trace", v); });
 }
 
 ParsedArguments ParseArguments(std::span<const std::string> args) {

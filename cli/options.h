@@ -27,6 +27,7 @@ struct LinkOptions {
   int timeoutSeconds = 10;
   int retries = 3;
   bool wakeUp = true;
+  std::optional<std::string> traceFile;  // --trace FILE: the link trace
 
   bool HasLink() const { return tcpHost.has_value() || serialDevice.has_value(); }
 };

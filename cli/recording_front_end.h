@@ -34,9 +34,4 @@ class RecordingFrontEnd final : public FrontEnd {
   FrontEnd& inner_;
 };
 
-// The same surroundings with another front end.
-inline Runtime WithFrontEnd(const Runtime& rt, FrontEnd& ui) {
-  return Runtime{rt.clock, ui, rt.flags, rt.debug, rt.serial, rt.tcp};
-}
-
 }  // namespace kelmos::cli

@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libpq-dev postgresql libserialport-dev libssl-dev libcli11-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev poppler-utils fonts-liberation2
+  dpkg-dev lintian
 )
 
 missing=()

@@ -158,6 +158,8 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLARBEITSPLATZ", "Label1", C},
     {"MLARBEITSPLATZ", "Label2", C},
     {"MLARBEITSPLATZ", "Label3", C},
+    {"MLARBEITSPLATZ", "chkLinkTrace", C},
+    {"MLARBEITSPLATZ", "msgText_1", M},
 
     {"MLCLEARCF", "Title", C},
     {"MLCLEARCF", "msgText_1", M},

@@ -12,6 +12,7 @@ namespace kelmos {
 
 class SerialOpener;
 class TcpConnector;
+class LinkObserver;
 
 struct Runtime {
   Clock& clock;
@@ -20,8 +21,15 @@ struct Runtime {
   const DebugOutput& debug;
   SerialOpener& serial;
   TcpConnector& tcp;
+  // Sees every frame and event of the link when set (the link trace); not owned.
+  LinkObserver* linkTrace = nullptr;
 
   bool Cancelled() const { return flags.CancelRequested.load(); }
 };
+
+// The same surroundings with another front end (a window's own lines, a recording one).
+inline Runtime WithFrontEnd(const Runtime& rt, FrontEnd& ui) {
+  return Runtime{rt.clock, ui, rt.flags, rt.debug, rt.serial, rt.tcp, rt.linkTrace};
+}
 
 }  // namespace kelmos

@@ -3,6 +3,7 @@
 #include "link/link.h"
 
 #include "link/link_internal.h"
+#include "link/link_observer.h"
 #include "link/snap_codec.h"
 
 namespace kelmos {
@@ -11,11 +12,16 @@ using namespace link_detail;
 
 int OpenComPort(const Runtime& rt, CommSettings& cs) {
   const int failure = IsTcp(cs) ? kTcpOpenFailed : 0;
-  return Guarded(rt, "OpenComPort", failure, [&] { return IsTcp(cs) ? OpenTcp(rt, cs) : OpenSerial(rt, cs); });
+  const int result =
+      Guarded(rt, "OpenComPort", failure, [&] { return IsTcp(cs) ? OpenTcp(rt, cs) : OpenSerial(rt, cs); });
+  const LinkEventKind kind = result == cs.Port ? LinkEventKind::Opened : LinkEventKind::OpenFailed;
+  ReportLink(rt, {kind, {}, LinkTarget(cs), result});
+  return result;
 }
 
 void CloseComPort(const Runtime& rt, CommSettings& cs) {
   try {
+    if (cs.serial || cs.tcp) ReportLink(rt, {LinkEventKind::Closed, {}, {}, 0});
     if (IsTcp(cs)) {
       CloseTcp(cs);
     } else {
@@ -39,6 +45,8 @@ int ReadFrame(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data,
   data.clear();
   ack = 0;
   const int result = IsTcp(cs) ? ReadTcp(rt, cs, rule, data, ack) : ReadSerial(rt, cs, rule, data, ack);
+  if (result == kLinkNoReply) ReportLink(rt, {LinkEventKind::TimedOut, {}, {}, cs.TimeoutSeconds});
+  if (result != kLinkDone && result != kLinkNoReply) ReportLink(rt, {LinkEventKind::ReadFailed, {}, {}, result});
   if (result != kLinkDone) {
     data.clear();
     ack = 0;
@@ -52,7 +60,10 @@ int SNAP_Print(const Runtime& rt, CommSettings& cs, ByteView data, int ackReques
   return Guarded(rt, "SNAP_Print", static_cast<int>(kLinkWriteFailed), [&] {
     const Bytes frame = Build_SNAP(kPcAddress, static_cast<std::uint16_t>(cs.StationAddress & 0xFFFF),
                                    static_cast<std::uint8_t>(ackRequest & 0x03), kEdmChecksum, data);
-    return IsTcp(cs) ? SendTcp(rt, cs, frame) : WriteChecked(rt, cs, frame);
+    ReportLink(rt, {LinkEventKind::FrameSent, frame, {}, 0});
+    const int result = IsTcp(cs) ? SendTcp(rt, cs, frame) : WriteChecked(rt, cs, frame);
+    if (result != kLinkDone) ReportLink(rt, {LinkEventKind::SendFailed, {}, {}, result});
+    return result;
   });
 }
 
@@ -70,11 +81,14 @@ int SNAP_Read_All_Adr(const Runtime& rt, CommSettings& cs, Bytes& data, int& ack
 
 int COMPrint(const Runtime& rt, CommSettings& cs, ByteView bytes) {
   if (bytes.empty() || IsTcp(cs)) return kLinkDone;
+  ReportLink(rt, {LinkEventKind::WakeUp, bytes, {}, 0});
   return Guarded(rt, "COMPrint", static_cast<int>(kLinkWriteFailed), [&] { return WriteChecked(rt, cs, bytes); });
 }
 
 int COMPrint_Modem(const Runtime& rt, CommSettings& cs, ByteView bytes) {
   if (bytes.empty() || IsTcp(cs)) return kLinkDone;
+  const std::string text = ToText(bytes);
+  ReportLink(rt, {LinkEventKind::ModemSent, {}, text, 0});
   return Guarded(rt, "COMPrint_Modem", static_cast<int>(kLinkWriteFailed),
                  [&] { return WriteLoop(rt, cs, bytes, cs.TimeoutSeconds); });
 }

@@ -3,6 +3,7 @@
 // Not part of the link's public interface.
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -42,7 +43,12 @@ bool ReplyWaitOver(const Runtime& rt, const TimeoutTimer& timer);
 
 // Looks for a complete frame in the collected bytes. Returns -1 while none is there,
 // else the read's result (0 or 1371) with data and ack filled on success.
-int JudgeFrame(Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data, int& ack);
+// The bytes skipped on the way and the frame found are reported to the link trace.
+int JudgeFrame(const Runtime& rt, Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data,
+               int& ack);
+
+// The link's target as the trace names it: "tcp HOST:PORT" or "serial COMn 19200 baud".
+std::string LinkTarget(const CommSettings& cs);
 
 int OpenSerial(const Runtime& rt, CommSettings& cs);
 void CloseSerial(CommSettings& cs);

@@ -6,6 +6,7 @@
 
 #include "link/link.h"
 #include "link/link_internal.h"
+#include "link/link_observer.h"
 #include "link/modem.h"
 #include "link/snap_codec.h"
 #include "base/timing.h"
@@ -18,6 +19,12 @@ constexpr int kLibraryWriteTimeoutMs = 5000;
 }  // namespace
 
 bool IsTcp(const CommSettings& cs) { return cs.Port <= 0; }
+
+std::string LinkTarget(const CommSettings& cs) {
+  if (IsTcp(cs)) return "tcp " + TrimBlanks(cs.HostName) + ":" + std::to_string(cs.HostPort);
+  const std::string port = cs.DevicePath.empty() ? "COM" + std::to_string(cs.Port) : cs.DevicePath;
+  return "serial " + port + " " + std::to_string(cs.Baud) + " baud" + (cs.IsModem != 0 ? " modem" : "");
+}
 
 SerialPort& PortOf(const CommSettings& cs) {
   if (!cs.serial) throw std::logic_error("serial link is not open");
@@ -89,12 +96,28 @@ bool ReplyWaitOver(const Runtime& rt, const TimeoutTimer& timer) {
   return timer.Seconds <= 0 || TimerExpired(rt, timer);
 }
 
-int JudgeFrame(Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data, int& ack) {
+namespace {
+
+// Reports what the decoder dropped from the front of the collected bytes (before holds
+// them as they were), and the frame it found there.
+void ReportReceived(const Runtime& rt, const Bytes& before, const Bytes& after, bool decoded) {
+  const std::size_t dropped = before.size() - after.size();
+  if (dropped > 0) ReportLink(rt, {LinkEventKind::Skipped, ByteView(before).first(dropped), {}, 0});
+  if (decoded) ReportLink(rt, {LinkEventKind::FrameReceived, ByteView(after).first(SnapFrameLength(after)), {}, 0});
+}
+
+}  // namespace
+
+int JudgeFrame(const Runtime& rt, Bytes& collected, const CommSettings& cs, SenderRule rule, Bytes& data,
+               int& ack) {
   std::uint16_t source = 0;
   std::uint16_t destination = 0;
   std::uint8_t frameAck = 0;
   Bytes message;
-  if (Decode_SNAP_Record(collected, source, destination, frameAck, message) != 1) return -1;
+  const Bytes before = rt.linkTrace != nullptr ? collected : Bytes{};
+  const bool decoded = Decode_SNAP_Record(collected, source, destination, frameAck, message) == 1;
+  if (rt.linkTrace != nullptr) ReportReceived(rt, before, collected, decoded);
+  if (!decoded) return -1;
   const bool fromStation = rule == SenderRule::AnySender || cs.StationAddress == 0 ||
                            static_cast<int>(source) == cs.StationAddress;
   if (destination != kPcAddress || !fromStation) return kLinkWrongStation;
@@ -122,7 +145,7 @@ int ReadSerial(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data
       const int got = port.Read(chunk.data(), want);
       if (got > 0) collected.insert(collected.end(), chunk.begin(), chunk.begin() + got);
     }
-    if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) {
+    if (const int verdict = JudgeFrame(rt, collected, cs, rule, data, ack); verdict >= 0) {
       result = verdict;
       return true;
     }

@@ -11,6 +11,7 @@
 #include "base/timing.h"
 #include "link/link.h"
 #include "link/link_internal.h"
+#include "link/link_observer.h"
 #include "link/posix_io.h"
 
 namespace kelmos::link_detail {
@@ -71,13 +72,18 @@ SendEnd SendAll(const Runtime& rt, TcpSocket& socket, ByteView frame, std::strin
 // Closes, pauses 10 s and opens the connection again; returns what the open returned,
 // kTcpOpenFailed when a Cancel ended the pause.
 int Reconnect(const Runtime& rt, CommSettings& cs) {
+  ReportLink(rt, {LinkEventKind::Reconnect, {}, LinkTarget(cs), kTcpReconnectPauseMs});
   CloseComPort(rt, cs);
   if (PauseFor(rt, kTcpReconnectPauseMs) == WaitEnd::Cancelled) return kTcpOpenFailed;
   return OpenComPort(rt, cs);
 }
 
 // A connection dropped after the far end closed it is opened again, without a pause.
-bool EnsureConnected(const Runtime& rt, CommSettings& cs) { return cs.tcp || OpenComPort(rt, cs) == 0; }
+bool EnsureConnected(const Runtime& rt, CommSettings& cs) {
+  if (cs.tcp) return true;
+  ReportLink(rt, {LinkEventKind::Reconnect, {}, LinkTarget(cs), 0});
+  return OpenComPort(rt, cs) == 0;
+}
 
 }  // namespace
 
@@ -129,7 +135,7 @@ int ReadTcp(const Runtime& rt, CommSettings& cs, SenderRule rule, Bytes& data, i
     switch (ReceiveOnce(rt, cs, timer, chunk, got)) {
       case Round::Data:
         collected.insert(collected.end(), chunk.begin(), chunk.begin() + got.count);
-        if (const int verdict = JudgeFrame(collected, cs, rule, data, ack); verdict >= 0) return verdict;
+        if (const int verdict = JudgeFrame(rt, collected, cs, rule, data, ack); verdict >= 0) return verdict;
         if (ReplyWaitOver(rt, timer)) return kLinkNoReply;
         if (rt.Cancelled()) return kLinkCancelled;
         break;

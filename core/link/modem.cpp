@@ -11,6 +11,7 @@
 #include "base/ole_date.h"
 #include "link/link.h"
 #include "link/link_internal.h"
+#include "link/link_observer.h"
 #include "base/timing.h"
 
 namespace kelmos {
@@ -234,6 +235,7 @@ int GetConnect(const Runtime& rt, CommSettings& cs) {
         const bool failed = std::any_of(kFailureTexts.begin(), kFailureTexts.end(),
                                         [&](std::string_view t) { return reply.find(t) != std::string::npos; });
         if (connect || failed) {
+          ReportLink(rt, {LinkEventKind::ModemReceived, {}, reply, 0});
           Show(rt, reply);
           return connect ? 1 : 0;
         }
@@ -275,6 +277,7 @@ int V24ModemSenden(const Runtime& rt, CommSettings& cs, const std::string& text)
     std::string_view sent(text);
     sent = sent.substr(0, std::min(sent.find('\0'), kModemTextLimit));
     if (sent.empty()) return static_cast<int>(kModemDone);
+    ReportLink(rt, {LinkEventKind::ModemSent, {}, sent, 0});
     const Bytes bytes(sent.begin(), sent.end());
     return WriteLoop(rt, cs, bytes, cs.TimeoutSeconds);
   });
@@ -283,7 +286,7 @@ int V24ModemSenden(const Runtime& rt, CommSettings& cs, const std::string& text)
 int V24ModemEmpfang(const Runtime& rt, CommSettings& cs, std::string& reply, const std::string& terminator,
                     int seconds) {
   reply.clear();
-  return Guarded(rt, "V24ModemEmpfang", static_cast<int>(kModemNoTerminator), [&] {
+  const int result = Guarded(rt, "V24ModemEmpfang", static_cast<int>(kModemNoTerminator), [&] {
     SerialPort& port = PortOf(cs);
     TimeoutTimer timer;
     TimerStart(rt, timer, seconds != 0 ? seconds : cs.TimeoutSeconds);
@@ -296,6 +299,8 @@ int V24ModemEmpfang(const Runtime& rt, CommSettings& cs, std::string& reply, con
       PumpEvents(rt);
     }
   });
+  if (!reply.empty()) ReportLink(rt, {LinkEventKind::ModemReceived, {}, reply, 0});
+  return result;
 }
 
 }  // namespace kelmos

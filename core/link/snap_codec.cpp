@@ -46,18 +46,10 @@ FrameScan ScanCandidate(ByteView candidate, SnapFrame& frame) {
 
   std::uint8_t cmd = 0, edm = 0, ndb = 0;
   Decode_HDB1(hdb1, cmd, edm, ndb);
-  std::size_t dataLength = 0;
-  std::size_t flagBytes = 0;
-  if (ndb == kNdbFlagged) {
-    if (candidate.size() < kHeaderSize + kFlagBytes) return FrameScan::kNeedMore;
-    dataLength = SNAP_String_to_Word(candidate.subspan(kHeaderSize, kFlagBytes));
-    flagBytes = kFlagBytes;
-  } else {
-    dataLength = kNdbDataSize[ndb];
-  }
-  const std::size_t dataStart = kHeaderSize + flagBytes;
-  const std::size_t frameLength = dataStart + dataLength + CheckSize(edm);
-  if (candidate.size() < frameLength) return FrameScan::kNeedMore;
+  const std::size_t frameLength = SnapFrameLength(candidate);
+  if (frameLength == 0 || candidate.size() < frameLength) return FrameScan::kNeedMore;
+  const std::size_t dataStart = kHeaderSize + (ndb == kNdbFlagged ? kFlagBytes : 0);
+  const std::size_t dataLength = frameLength - dataStart - CheckSize(edm);
 
   const ByteView whole = candidate.first(frameLength);
   if (!CheckMatches(whole, edm)) return FrameScan::kRejected;
@@ -72,6 +64,22 @@ FrameScan ScanCandidate(ByteView candidate, SnapFrame& frame) {
 }
 
 }  // namespace
+
+std::size_t SnapFrameLength(ByteView candidate) {
+  if (candidate.size() <= 3) return 0;
+  std::uint8_t cmd = 0, edm = 0, ndb = 0;
+  Decode_HDB1(candidate[2], cmd, edm, ndb);
+  std::size_t dataLength = 0;
+  std::size_t flagBytes = 0;
+  if (ndb == kNdbFlagged) {
+    if (candidate.size() < kHeaderSize + kFlagBytes) return 0;
+    dataLength = SNAP_String_to_Word(candidate.subspan(kHeaderSize, kFlagBytes));
+    flagBytes = kFlagBytes;
+  } else {
+    dataLength = kNdbDataSize[ndb];
+  }
+  return kHeaderSize + flagBytes + dataLength + CheckSize(edm);
+}
 
 std::uint8_t Create_HDB2(std::uint8_t dab, std::uint8_t sab, std::uint8_t pfb, std::uint8_t ack) {
   return static_cast<std::uint8_t>(((dab & 0x3) << 6) | ((sab & 0x3) << 4) | ((pfb & 0x3) << 2) | (ack & 0x3));

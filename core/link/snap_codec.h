@@ -31,6 +31,10 @@ Bytes Build_SNAP(std::uint16_t source, std::uint16_t destination, std::uint8_t a
 // Returns 1 when a frame was decoded, 0 otherwise.
 int Decode_SNAP_Record(Bytes& buffer, std::uint16_t& source, std::uint16_t& destination, std::uint8_t& ack,
                        Bytes& data);
+// The length of the received frame whose sync byte starts candidate, from its header;
+// 0 while too little of the header is there to tell.
+std::size_t SnapFrameLength(ByteView candidate);
+
 // The same, filling a SnapFrame.
 int Decode_SNAP_Record(Bytes& buffer, SnapFrame& frame);
 

@@ -98,7 +98,7 @@ void CommandDialog::RunCommand() {
     BusyFrame busy(nullptr, {action_});
     if (!AsksFirst(command_)) busy.Start(0);
     BusyAfterQuestion ui(rt_.ui, busy);
-    const kelmos::Runtime rt{rt_.clock, ui, rt_.flags, rt_.debug, rt_.serial, rt_.tcp};
+    const kelmos::Runtime rt = kelmos::WithFrontEnd(rt_, ui);
     outcome = kelmos::RunMaintenanceCommand(rt, app_.language, app_.current, command_, clock);
   }
   running_ = false;

@@ -143,7 +143,7 @@ void DownloadWindow::RunDownload(const std::function<void(const kelmos::Runtime&
   if (Running()) return;
   const RunningScope running(*this);
   WindowLines lines(rt_.ui, *this, onProgress);
-  const kelmos::Runtime rt{rt_.clock, lines, rt_.flags, rt_.debug, rt_.serial, rt_.tcp};
+  const kelmos::Runtime rt = kelmos::WithFrontEnd(rt_, lines);
   download(rt);
 }
 

@@ -53,6 +53,7 @@ class Application final : public QObject {
   AppState& state() { return app_; }
   const Runtime& rt() const { return runtime_.rt(); }
   QtFrontEnd& ui() { return runtime_.ui(); }
+  GuiRuntime& runtime() { return runtime_; }
   const StartOptions& options() const { return options_; }
   const HelpFunctions& help() const { return help_; }
   bool Ended() const { return ended_; }

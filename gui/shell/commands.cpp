@@ -33,7 +33,12 @@ void SetForm(Application& application, int id, FormRunner run) {
 
 void RegisterCommands(Application& application) {
   MainWindow& window = application.window();
-  SetForm(application, menu_id::kWorkstation, RunWorkstationDialog);
+  window.SetCommand(menu_id::kWorkstation, [&application] {
+    GuiRuntime& runtime = application.runtime();
+    const LinkTraceControl trace{[&runtime] { return runtime.LinkTraceOn(); },
+                                 [&runtime](bool on) { return runtime.SetLinkTrace(on); }};
+    RunWorkstationDialog(&application.window(), application.rt(), application.state(), trace);
+  });
   SetForm(application, menu_id::kStationConfig, RunStationWindow);
   SetForm(application, menu_id::kCsvFormat, RunCsvDialog);
   SetForm(application, menu_id::kInfo, RunInfoDialog);

@@ -7,6 +7,7 @@
 #include "base/diagnostics.h"
 #include "base/run_flags.h"
 #include "base/runtime.h"
+#include "link/link_trace.h"
 #include "link/posix_serial.h"
 #include "link/posix_tcp.h"
 #include "ui/qt_front_end.h"
@@ -17,21 +18,37 @@ class GuiRuntime {
  public:
   // workDir holds the port map of the serial layer.
   explicit GuiRuntime(const std::filesystem::path& workDir)
-      : serial_(workDir), rt_{clock_, ui_, flags_, debug_, serial_, tcp_} {}
+      : workDir_(workDir), serial_(workDir), rt_{clock_, ui_, flags_, debug_, serial_, tcp_, &trace_} {
+    if (LinkTraceSetting(workDir_)) SwitchTraceOn();
+  }
   GuiRuntime(const GuiRuntime&) = delete;
   GuiRuntime& operator=(const GuiRuntime&) = delete;
 
   const Runtime& rt() const { return rt_; }
   QtFrontEnd& ui() { return ui_; }
   RunFlags& flags() { return flags_; }
+  // The "Link trace" setting, kept for the next start: on, the link writes to the day's
+  // trace file of the data directory. False when that file cannot be written (the trace
+  // stays off and the setting unchanged).
+  bool SetLinkTrace(bool on) {
+    if (on && !SwitchTraceOn()) return false;
+    if (!on) trace_.SwitchOff();
+    StoreLinkTraceSetting(workDir_, on);
+    return true;
+  }
+  bool LinkTraceOn() const { return trace_.IsOn(); }
 
  private:
+  bool SwitchTraceOn() { return trace_.IsOn() || trace_.SwitchOn(DailyTracePath(workDir_, clock_.Now())); }
+
+  std::filesystem::path workDir_;
   SystemClock clock_;
   QtFrontEnd ui_;
   RunFlags flags_;
   DebugOutput debug_;
   PosixSerialOpener serial_;
   PosixTcpConnector tcp_;
+  LinkTraceSwitch trace_{clock_};
   Runtime rt_;
 };
 

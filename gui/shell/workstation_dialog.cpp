@@ -1,5 +1,6 @@
 #include "shell/workstation_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "base/message_box.h"
+#include "kit/accessible.h"
 #include "shell/app_state.h"
 #include "shell/card_directories.h"
 #include "store/definition_lists.h"
@@ -54,13 +57,15 @@ QString DefaultChooser(QWidget* parent, const QString& start) {
 
 }  // namespace
 
-WorkstationDialog::WorkstationDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
+WorkstationDialog::WorkstationDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app,
+                                     const LinkTraceControl* trace)
     : QDialog(parent),
       rt_(rt),
       app_(app),
       stations_(List(this, "cboStation")),
       modems_(List(this, "cboModem")),
       directories_(List(this, "cboCard")),
+      trace_(trace),
       chooser_(DefaultChooser) {
   app_.HelpContext = kWorkstationHelpContext;
   const kelmos::Language& language = app.language;
@@ -89,6 +94,13 @@ WorkstationDialog::WorkstationDialog(QWidget* parent, const kelmos::Runtime& rt,
     ++row;
   }
   grid->addWidget(browse, 2, 2);
+  if (trace_ != nullptr) {
+    traceBox_ = new QCheckBox(FormCaption(language, kSection, "chkLinkTrace", "Verbindungsprotokoll"), this);
+    traceBox_->setObjectName(QStringLiteral("chkLinkTrace"));
+    traceBox_->setChecked(trace_->isOn());
+    NameByCaption(traceBox_);
+    grid->addWidget(traceBox_, row++, 1);
+  }
   grid->addWidget(close, row, 0, 1, 3, Qt::AlignHCenter);
 
   connect(browse, &QPushButton::clicked, this, &WorkstationDialog::ChooseDirectory);
@@ -133,6 +145,7 @@ void WorkstationDialog::Store() {
   kelmos::WorkstationSettings& settings = app_.workstation;
   // A directory the field cannot hold is refused with a message; the dialog stays open.
   if (!kelmos::StoreCardDirectory(rt_.ui, settings, ToUtf8(SelectedText(directories_)))) return;
+  if (!ApplyTrace()) return;
   // Names from the lists are keys of the store and always fit their fields.
   settings.record.SetCurrentModemName(ToUtf8(SelectedText(modems_)));
   settings.record.SetCurrentStationName(ToUtf8(SelectedText(stations_)));
@@ -140,6 +153,22 @@ void WorkstationDialog::Store() {
     kelmos::GetSetArbeitsplatz(rt_, *app_.store, app_.language, settings, app_.current, 1);
   }
   accept();
+}
+
+bool WorkstationDialog::ApplyTrace() {
+  if (traceBox_ == nullptr || trace_->set(traceBox_->isChecked())) return true;
+  traceBox_->setChecked(false);
+  kelmos::ShowBox(rt_.ui,
+                  app_.language.Message(kSection, "msgText_1",
+                                        "Das Verbindungsprotokoll kann nicht geschrieben werden!"),
+                  kelmos::MsgIcon::Exclamation);
+  return false;
+}
+
+int RunWorkstationDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app,
+                         const LinkTraceControl& trace) {
+  WorkstationDialog dialog(parent, rt, app, &trace);
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 int RunWorkstationDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app) {

@@ -1,13 +1,18 @@
 // MLARBEITSPLATZ driven through its widgets: lists, selection, storing on "Schließen",
 // nothing stored by the close box, and the card directory of a Linux workstation.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <fstream>
 
 #include "gui_test_env.h"
 #include "model/modem_record.h"
+#include "link/link_observer.h"
 #include "model/station_record.h"
+#include "shell/gui_runtime.h"
 #include "shell/workstation_dialog.h"
 
 using namespace kelmos;
@@ -179,6 +184,74 @@ class WorkstationDialogTest : public QObject {
     QCOMPARE(dialog.findChild<QLabel*>("Label2")->text(), QString::fromUtf8("§§§§§§"));
     QCOMPARE(dialog.findChild<QLabel*>("Label3")->text(), QString("Card folder:"));
     QCOMPARE(dialog.findChild<QPushButton*>("cmdClose")->text(), QString("Close"));
+  }
+
+  // The switch shows whether the trace runs, "Schließen" applies it, and the trace then
+  // goes to trace/link-YYYYMMDD.log of the data directory.
+  void linkTraceSwitchWritesTheDaysTraceFile() {
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    GuiRuntime runtime(env.Dir());
+    const LinkTraceControl trace{[&] { return runtime.LinkTraceOn(); },
+                                 [&](bool on) { return runtime.SetLinkTrace(on); }};
+    const auto closeWith = [&](bool checked) {
+      WorkstationDialog dialog(nullptr, env.rt, env.app, &trace);
+      auto* box = dialog.findChild<QCheckBox*>("chkLinkTrace");
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->text(), QString("Verbindungsprotokoll"));
+      QCOMPARE(box->accessibleName(), QString("Verbindungsprotokoll"));
+      QCOMPARE(box->isChecked(), !checked);
+      dialog.show();
+      box->setChecked(checked);
+      QTest::mouseClick(dialog.findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    };
+    closeWith(true);
+    QVERIFY(runtime.LinkTraceOn());
+    ReportLink(runtime.rt(), {LinkEventKind::Closed, {}, {}, 0});
+    const QDir traceDir(QString::fromStdString((env.Dir() / "trace").string()));
+    const QStringList files = traceDir.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^link-20\\d{6}\\.log$").match(files[0]).hasMatch(), qPrintable(files[0]));
+    QFile file(traceDir.filePath(files[0]));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().endsWith(" ms  close\n"));
+
+    // The setting holds for the next start of the program.
+    QVERIFY(GuiRuntime(env.Dir()).LinkTraceOn());
+
+    closeWith(false);
+    QVERIFY(!runtime.LinkTraceOn());
+    QVERIFY(!GuiRuntime(env.Dir()).LinkTraceOn());
+    QVERIFY(env.ui.messages.empty());
+  }
+
+  // A trace that cannot be written is refused with a message; the dialog stays open.
+  void linkTraceThatCannotBeWrittenKeepsTheDialogOpen() {
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    std::ofstream(env.Dir() / "trace") << "a file where the trace folder would be";
+    GuiRuntime runtime(env.Dir());
+    const LinkTraceControl trace{[&] { return runtime.LinkTraceOn(); },
+                                 [&](bool on) { return runtime.SetLinkTrace(on); }};
+    WorkstationDialog dialog(nullptr, env.rt, env.app, &trace);
+    dialog.show();
+    auto* box = dialog.findChild<QCheckBox*>("chkLinkTrace");
+    box->setChecked(true);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!box->isChecked());
+    QVERIFY(!runtime.LinkTraceOn());
+    QCOMPARE(env.ui.messages.size(), std::size_t{1});
+    QCOMPARE(env.ui.messages[0].text, std::string("Das Verbindungsprotokoll kann nicht geschrieben werden!\r\n"));
+  }
+
+  // Without a trace control (as the tests of the other fields open it) there is no switch.
+  void noTraceControlNoSwitch() {
+    guitest::GuiTestEnv env;
+    env.OpenStore();
+    WorkstationDialog dialog(nullptr, env.rt, env.app);
+    QVERIFY(dialog.findChild<QCheckBox*>("chkLinkTrace") == nullptr);
   }
 };
 
