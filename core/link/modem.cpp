@@ -12,6 +12,7 @@
 #include "link/link.h"
 #include "link/link_internal.h"
 #include "link/link_observer.h"
+#include "link/link_trace.h"
 #include "base/timing.h"
 
 namespace kelmos {
@@ -32,7 +33,8 @@ constexpr std::string_view kCr = "\r";
 constexpr std::array<std::string_view, 6> kFailureTexts = {"ERROR",      "BUSY",      "NO DIALTONE",
                                                            "NO CARRIER", "NO ANSWER", "BLACKLISTED"};
 
-void Show(const Runtime& rt, const std::string& text) { rt.ui.ModemStatusText(ModemStatusLine(text)); }
+// A PIN or password the modem is sent is never shown (the status window, standard error).
+void Show(const Runtime& rt, const std::string& text) { rt.ui.ModemStatusText(MaskedModemLine(text)); }
 
 // A number as the status texts write it, after a blank.
 std::string SignedNumber(int n) { return " " + std::to_string(n); }

@@ -162,7 +162,7 @@ TEST(LinkTraceFile, DialWithAPinWritesNoSecret) {
 
   const std::vector<std::string> lines = ReadLines(dir.File());
   EXPECT_EQ(Joined(lines).find("4711"), std::string::npos) << Joined(lines);
-  // The status window still shows what the modem dialogue says; the trace never the PIN.
+  // The trace shows what the modem dialogue says, never the PIN.
   EXPECT_NE(std::find(lines.begin(), lines.end(), "0 ms  open  serial COM2 19200 baud modem  result 2"), lines.end())
       << Joined(lines);
   const auto has = [&](const std::string& tail) {
@@ -174,6 +174,10 @@ TEST(LinkTraceFile, DialWithAPinWritesNoSecret) {
   EXPECT_TRUE(has("modem <  AT+CPIN=****<CR><CR><LF>OK<CR><LF>")) << Joined(lines);
   EXPECT_TRUE(has("modem >  ATD0551234<CR>")) << Joined(lines);
   EXPECT_TRUE(has("  close")) << Joined(lines);
+  // Neither does the status window (or standard error on the command line).
+  const std::string shown = Joined(t.ui.statusLines);
+  EXPECT_EQ(shown.find("4711"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("AT+CPIN=****"), std::string::npos) << shown;
 }
 
 // Garbage before a reply, the reply itself, and a lost reply, on a serial line.
