@@ -108,6 +108,12 @@ Bytes Utf8ToCp1252(std::string_view utf8) {
   return out;
 }
 
+std::optional<Bytes> Utf8ToCp1252Exactly(std::string_view utf8) {
+  Bytes bytes = Utf8ToCp1252(utf8);
+  if (Cp1252ToUtf8(ByteView(bytes)) != utf8) return std::nullopt;
+  return bytes;
+}
+
 bool IsPrintableCp1252(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return false;
   return !IsUndefined(byte);

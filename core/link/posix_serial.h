@@ -38,11 +38,13 @@ class PosixSerialOpener final : public SerialOpener {
  public:
   explicit PosixSerialOpener(std::filesystem::path workDir) : workDir_(std::move(workDir)) {}
   std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
+  SerialOpenFault LastOpenFault() const override { return lastFault_; }
 
  private:
-  std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request) const;
+  std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request);
 
   std::filesystem::path workDir_;
+  SerialOpenFault lastFault_;
 };
 
 }  // namespace kelmos
