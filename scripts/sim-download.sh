@@ -84,7 +84,7 @@ mean_download() {
   while kill -0 "$pid" 2>/dev/null; do
     status="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)"
     if [[ -n "$status" ]] && ((status > mean_peak_kb)); then mean_peak_kb="$status"; fi
-    fds="$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)"
+    fds="$( (find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null || true) | wc -l)"
     if ((fds > mean_peak_fds)); then mean_peak_fds="$fds"; fi
     sleep 0.1
   done

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(PortServer, MeanOverTcpUnderFaults,
                          ::testing::Values(std::vector<std::string>{"--drop-every", "5"},
                                            std::vector<std::string>{"--corrupt-every", "3"},
                                            std::vector<std::string>{"--close-after", "5"}),
-                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
-                           std::string name = info.param[0].substr(2) + info.param[1];
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& fault) {
+                           std::string name = fault.param[0].substr(2) + fault.param[1];
                            std::erase(name, '-');
                            return name;
                          });
