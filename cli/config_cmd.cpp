@@ -7,6 +7,7 @@
 
 #include "base/cp1252.h"
 #include "data/critical_check.h"
+#include "definitions.h"
 #include "exit_codes.h"
 #include "model/retrieval.h"
 #include "model/sensor_cache.h"
@@ -133,11 +134,10 @@ int Fetch(CliSession& session, const CliOptions& options) {
   std::string listName = TrimBlanks(session.app().current.station.Name());
   StationRecord pages = session.app().current.station;
   if (options.fetchAs) {
-    const Bytes name = Utf8ToCp1252(*options.fetchAs);
-    StationRecord probe;
-    if (name.empty() || name.size() > probe.Key().size())
+    listName = TrimBlanks(*options.fetchAs);
+    if (listName.empty() || !DefinitionKey(RecordKind::Station, listName))
       throw UsageError("--as: a station name of 1 to 32 characters of Windows-1252");
-    listName = TrimBlanks(ToText(name));
+    StationRecord probe;
     probe.SetName(listName);
     StationRecord stored = probe;
     int status = kStoreOk;

@@ -26,7 +26,7 @@ int RunLast(CliRuntime& runtime, const CliOptions& options) {
     return kExitDone;
   }
   if (CancelSignalled()) return kExitCancelled;
-  if (ui.Showed(ComPortErrorText(app.language))) return kExitNoLink;
+  if (ui.ShowedStartingWith(ComPortErrorText(app.language))) return kExitNoLink;
   // A logger without any mean value yet answered as it should: an information, no failure.
   for (const MessageRequest& shown : ui.shown)
     if (shown.icon == MsgIcon::Information) return kExitDone;

@@ -35,9 +35,9 @@ std::size_t KeyWidth(RecordKind kind) {
 }
 
 std::optional<std::string> DefinitionKey(RecordKind kind, std::string_view utf8Name) {
-  const Bytes bytes = Utf8ToCp1252(utf8Name);
-  if (bytes.size() > KeyWidth(kind) || Cp1252ToUtf8(bytes) != utf8Name) return std::nullopt;
-  std::string key(bytes.begin(), bytes.end());
+  const std::optional<Bytes> bytes = Utf8ToCp1252Exactly(utf8Name);
+  if (!bytes || bytes->size() > KeyWidth(kind)) return std::nullopt;
+  std::string key(bytes->begin(), bytes->end());
   key.resize(KeyWidth(kind), ' ');
   return key;
 }

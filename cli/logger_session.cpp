@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/clock_commands.h"
+#include "link/link.h"
 #include "exit_codes.h"
 #include "model/station_link.h"
 
@@ -31,7 +32,7 @@ int RunOnLogger(const Runtime& rt, CommSettings cs, const LoggerCommand& command
   StationLink link(rt, std::move(cs));
   switch (link.Open()) {
     case LinkOpenResult::Cancelled: return kExitCancelled;
-    case LinkOpenResult::PortFailed: WriteMessage(ComPortErrorText(language)); return kExitNoLink;
+    case LinkOpenResult::PortFailed: WriteMessage(PortFailureText(rt, language, link.cs())); return kExitNoLink;
     case LinkOpenResult::Open: break;
   }
   // A Ctrl-C that came while the link was opening ends the command before it starts.

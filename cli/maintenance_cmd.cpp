@@ -36,7 +36,7 @@ int RunDialogCommand(CliRuntime& runtime, const CliOptions& options, Maintenance
   const MaintenanceOutcome outcome = RunMaintenanceCommand(rt, session.app().language, session.app().current, command);
   if (outcome.result == 1) return kExitDone;
   if (CancelSignalled()) return kExitCancelled;
-  if (ui.Showed(ComPortErrorText(session.app().language))) return kExitNoLink;
+  if (ui.ShowedStartingWith(ComPortErrorText(session.app().language))) return kExitNoLink;
   return kExitRefused;
 }
 
@@ -59,7 +59,7 @@ int RunIdentity(CliRuntime& runtime, const CliOptions& options, IdentityForm& fo
   const Runtime rt = WithFrontEnd(session.rt(), ui);
   if (action(rt, session.app().language).result == 1) return kExitDone;
   if (CancelSignalled()) return kExitCancelled;
-  if (ui.Showed(ComPortErrorText(session.app().language))) return kExitNoLink;
+  if (ui.ShowedStartingWith(ComPortErrorText(session.app().language))) return kExitNoLink;
   return kExitRefused;
 }
 
@@ -84,6 +84,16 @@ int IdentityGet(CliRuntime& runtime, const CliOptions& options) {
   return kExitDone;
 }
 
+// A text of the identity record, trimmed; refused when a character has no Windows-1252
+// form or the field cannot hold it.
+std::string IdentityText(const std::string& option, const std::string& given, std::size_t most) {
+  std::string text = TrimBlanks(given);
+  const std::optional<Bytes> bytes = Utf8ToCp1252Exactly(text);
+  if (!bytes) throw UsageError(option + ": '" + text + "' has a character without a Windows-1252 form");
+  if (bytes->size() > most) throw UsageError(option + ": at most " + std::to_string(most) + " characters");
+  return text;
+}
+
 // The identity form of `identity set`, checked as the dialog checks it.
 IdentityForm IdentityFormOf(const CliOptions& options, double& commissioned) {
   if (!options.article || !options.identitySerial || !options.identityDate)
@@ -94,10 +104,8 @@ IdentityForm IdentityFormOf(const CliOptions& options, double& commissioned) {
     if (*options.article == kIdentityArticleNumbers[i]) form.article = static_cast<int>(i);
   if (form.article < 0)
     throw UsageError("--article: expected 00.48213.100000, 00.48213.500000 or 00.48213.600000");
-  form.serialNumber = TrimBlanks(*options.identitySerial);
-  if (form.serialNumber.size() > 12) throw UsageError("--serial: at most 12 characters");
-  form.comment = TrimBlanks(options.comment.value_or(""));
-  if (form.comment.size() > 89) throw UsageError("--comment: at most 89 characters");
+  form.serialNumber = IdentityText("--serial", *options.identitySerial, 12);
+  form.comment = IdentityText("--comment", options.comment.value_or(""), 89);
   const std::string& text = *options.identityDate;
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
     throw UsageError("--date: expected 'YYYY-MM-DD HH:MM:SS', got '" + text + "'");

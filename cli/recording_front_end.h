@@ -27,6 +27,10 @@ class RecordingFrontEnd final : public FrontEnd {
   bool Showed(const std::string& text) const {
     return std::any_of(shown.begin(), shown.end(), [&](const MessageRequest& r) { return r.text == text; });
   }
+  // A message that begins with text: the port message may be followed by its cause.
+  bool ShowedStartingWith(const std::string& text) const {
+    return std::any_of(shown.begin(), shown.end(), [&](const MessageRequest& r) { return r.text.starts_with(text); });
+  }
 
   std::vector<MessageRequest> shown;
 

@@ -45,16 +45,21 @@ sigset_t InstallStopHandlers() {
   return waitMask;
 }
 
-// The logger's state at start: the factory state, the state file over it (created when
-// missing), then the command line's card and critical-error settings. Throws a
-// std::invalid_argument with the reason when the state file is malformed.
-kelmos::sim::LoggerState StartState(const kelmos::sim::SimOptions& options, const kelmos::sim::StationIdentity& factory) {
+// The logger's state as the state file holds it: the factory state, the state file over
+// it (created when missing). Throws a std::invalid_argument with the reason when the state
+// file is malformed.
+kelmos::sim::LoggerState StoredState(const kelmos::sim::SimOptions& options, const kelmos::sim::StationIdentity& factory) {
   using namespace kelmos::sim;
   LoggerState state = FactoryState(factory);
   if (!options.stateFile.empty() && std::filesystem::exists(options.stateFile)) {
     const std::string error = LoadStateFile(options.stateFile, state);
     if (!error.empty()) throw std::invalid_argument("state file " + options.stateFile + ": " + error);
   }
+  return state;
+}
+
+// The stored state with the command line's card and critical-error settings of this run.
+kelmos::sim::LoggerState RunState(const kelmos::sim::SimOptions& options, kelmos::sim::LoggerState state) {
   if (options.noCard) state.card = false;
   if (options.criticalError) state.criticalError = *options.criticalError;
   return state;
@@ -78,7 +83,7 @@ int WriteCard(const kelmos::sim::SimOptions& options) {
   using namespace kelmos;
   sim::LoggerState state;
   try {
-    state = StartState(options, {options.station, options.name, 0.0});
+    state = RunState(options, StoredState(options, {options.station, options.name, 0.0}));
   } catch (const std::invalid_argument& e) {
     std::cerr << "kelmos-sim: " << e.what() << '\n';
     return 2;
@@ -93,13 +98,14 @@ int WriteCard(const kelmos::sim::SimOptions& options) {
 int Serve(const kelmos::sim::SimOptions& options) {
   using namespace kelmos;
   const sim::StationIdentity factory{options.station, options.name, 0.0};
-  sim::LoggerState state;
+  sim::LoggerState stored;
   try {
-    state = StartState(options, factory);
+    stored = StoredState(options, factory);
   } catch (const std::invalid_argument& e) {
     std::cerr << "kelmos-sim: " << e.what() << '\n';
     return 2;
   }
+  const sim::LoggerState state = RunState(options, stored);
   const sigset_t waitMask = InstallStopHandlers();
   SystemClock clock;
   DebugOutput debug;
@@ -107,8 +113,10 @@ int Serve(const kelmos::sim::SimOptions& options) {
   logger.SetState(state);
   logger.SetLive(options.live);
   if (!options.stateFile.empty()) {
-    SaveState(options.stateFile, state);
-    logger.onStateChanged = [file = options.stateFile](const sim::LoggerState& changed) { SaveState(file, changed); };
+    SaveState(options.stateFile, stored);
+    logger.onStateChanged = [file = options.stateFile, stored](const sim::LoggerState& changed) {
+      SaveState(file, sim::StateToKeep(changed, stored));
+    };
   }
   std::ofstream log;
   if (!options.logFile.empty()) OpenCommandLog(logger, options.logFile, log);

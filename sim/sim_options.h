@@ -56,6 +56,7 @@ inline constexpr const char* kSimHelp =
     "  --log FILE            append one line per received command: code=N message=HEX\n"
     "  --no-card             no CompactFlash card: CLEAR_CF and WRITE_CFG are refused (ACK 3)\n"
     "  --critical-error N    report critical error N (1..255; 0 none) to command 24\n"
+    "                        (both for this run only: the state file keeps its own values)\n"
     "  --live                keep measuring as the clock runs: mean values of the last 7 days up to\n"
     "                        the last ended interval, the events of the last 3 months that have\n"
     "                        happened, instantaneous values that change (state file keys win)\n"

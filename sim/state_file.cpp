@@ -149,4 +149,11 @@ bool SaveStateFile(const std::filesystem::path& file, const LoggerState& state) 
   return ReplaceFile(file, ToBytes(FormatStateFile(state)));
 }
 
+LoggerState StateToKeep(const LoggerState& running, const LoggerState& started) {
+  LoggerState kept = running;
+  kept.card = started.card;
+  kept.criticalError = started.criticalError;
+  return kept;
+}
+
 }  // namespace kelmos::sim

@@ -29,4 +29,9 @@ std::string LoadStateFile(const std::filesystem::path& file, LoggerState& state)
 // Replaces the file through a temporary file; false when it could not be written.
 bool SaveStateFile(const std::filesystem::path& file, const LoggerState& state);
 
+// The command line's card and critical-error settings hold for one run only: the state as
+// the file keeps it is the running state with those two taken from the state the run
+// started with (the file's, else the factory's). No command changes either of them.
+LoggerState StateToKeep(const LoggerState& running, const LoggerState& started);
+
 }  // namespace kelmos::sim

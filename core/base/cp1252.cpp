@@ -115,6 +115,12 @@ Bytes Utf8ToCp1252(std::string_view utf8) {
 
 void AppendUtf8AsCp1252(std::string& out, std::string_view utf8) { EncodeCp1252(out, utf8); }
 
+std::optional<Bytes> Utf8ToCp1252Exactly(std::string_view utf8) {
+  Bytes bytes = Utf8ToCp1252(utf8);
+  if (Cp1252ToUtf8(ByteView(bytes)) != utf8) return std::nullopt;
+  return bytes;
+}
+
 bool IsPrintableCp1252(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return false;
   return !IsUndefined(byte);

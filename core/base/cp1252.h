@@ -2,6 +2,7 @@
 // Windows-1252, the single-byte code page of every text field in the stored records and
 // files, converted to and from the UTF-8 strings the rest of the program works with.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 Bytes Utf8ToCp1252(std::string_view utf8);
 // The same appended to a byte buffer held as a string.
 void AppendUtf8AsCp1252(std::string& out, std::string_view utf8);
+
+// UTF-8 to Windows-1252 bytes for a text that enters a record from outside (the command
+// line, an edit field): nothing when a character has no Windows-1252 form or the UTF-8 is
+// malformed, so a name is stored as it was given or refused, never with a '?' in its place.
+std::optional<Bytes> Utf8ToCp1252Exactly(std::string_view utf8);
 
 // True for the bytes that show as a character: 0x20..0x7E, the defined positions of
 // 0x80..0x9F and 0xA0..0xFF. Controls, DEL and the undefined positions are not.

@@ -1,6 +1,7 @@
 #include "base/language.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -192,6 +193,14 @@ std::string ComPortErrorText(const Language& language) {
 
 void COM_Port_Error(const Language& language, FrontEnd& ui) {
   ShowStop(ui, ComPortErrorText(language));
+}
+
+std::string ComPortCauseText(const Language& language, int errorNumber, const std::string& device) {
+  if (errorNumber != EACCES && errorNumber != EPERM) return {};
+  return language.LangText("FELDINIT", "COM_Port_Access",
+                           "Keine Berechtigung für die Schnittstelle (das Benutzerkonto muss zur Gruppe dialout "
+                           "gehören):") +
+         " " + device + "\r\n";
 }
 
 }  // namespace kelmos

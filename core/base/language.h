@@ -89,5 +89,9 @@ std::string ExpandMessageText(std::string_view value);
 std::string ComPortErrorText(const Language& language);
 // Shows that message: caption "KELMOS_Cmd", stop icon, OK.
 void COM_Port_Error(const Language& language, FrontEnd& ui);
+// The line added to that message when the cause of a failed open is known and the user can
+// mend it (errorNumber is an errno value): a device the user may not open needs membership
+// of the group dialout. Empty for every other cause.
+std::string ComPortCauseText(const Language& language, int errorNumber, const std::string& device);
 
 }  // namespace kelmos

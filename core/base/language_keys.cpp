@@ -66,6 +66,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"BUTTONS", "cmdEnter", C},
 
     {"FELDINIT", "COM_Port_Error", M},
+    {"FELDINIT", "COM_Port_Access", M},
     {"FELDINIT", "C_Versorgung_0", C},
     {"FELDINIT", "C_Versorgung_1", C},
     {"FELDINIT", "C_Versorgung_2", C},
@@ -229,6 +230,7 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLMITTELWERT", "msgText_13", M},
     {"MLMITTELWERT", "msgText_14", M},
     {"MLMITTELWERT", "msgText_15", M},
+    {"MLMITTELWERT", "msgText_16", M},
 
     {"MLMODEM", "Title", C},
     {"MLMODEM", "Label1", C},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ole_date.h"
+#include "base/output_lock.h"
 #include "commands/config_commands.h"
 #include "commands/measure_commands.h"
 #include "data/csv_line_file.h"
@@ -224,6 +225,11 @@ std::string MeanEndText(int error, const Language& language) {
   }
 }
 
+std::string FileBusyText(const Language& language, const std::filesystem::path& file) {
+  return language.LangText(kSection, "msgText_16", "Die Datei wird gerade von einem anderen Abruf geschrieben:") + " " +
+         file.string() + "\r\n";
+}
+
 MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(MeanDownloadContext& context,
                                                   const std::function<std::optional<std::string>()>& chooseFile,
                                                   MeanDownloadResult* result) {
@@ -244,6 +250,11 @@ MeanStartOutcome MLMITTELWERT_CMDSTART_BN_CLICKED(MeanDownloadContext& context,
     } release{rt.flags};
     if (chooseFile) {
       if (const std::optional<std::string> chosen = chooseFile()) context.csvFile = *chosen;
+    }
+    const OutputFileLock fileLock(context.csvFile);
+    if (fileLock.Busy()) {
+      ShowStop(rt.ui, FileBusyText(context.language, context.csvFile));
+      return MeanStartOutcome::FileBusy;
     }
     MeanDownloadResult ran;
     const GetStationOutcome outcome =
@@ -303,6 +314,7 @@ DownloadEnd MeanDownloadEnd(MeanStartOutcome outcome, const MeanDownloadResult& 
     case MeanStartOutcome::PortFailed: return DownloadEnd::PortFailed;
     case MeanStartOutcome::Cancelled: return DownloadEnd::Cancelled;
     case MeanStartOutcome::LoggerFailed: return DownloadEnd::LoggerFailed;
+    case MeanStartOutcome::FileBusy: return DownloadEnd::FileFault;
     case MeanStartOutcome::Downloaded: break;
   }
   if (result.cancelled) return DownloadEnd::Cancelled;

@@ -64,6 +64,7 @@ enum class MeanStartOutcome {
   PortFailed,    // the link would not open: the window closes
   Cancelled,     // the user cancelled while the link was opening
   LoggerFailed,  // critical error, no answer or another station
+  FileBusy,      // another download writes the chosen file: nothing was requested
   Downloaded,    // the download ran (its end is in the status line)
 };
 
@@ -103,5 +104,9 @@ std::string DownloadResultText(std::int64_t elapsedSeconds, long records);
 
 // The final status line text of an end code, empty for a code that leaves the line alone.
 std::string MeanEndText(int error, const Language& language);
+
+// The message shown when another download (another window or program) writes the chosen
+// CSV file: the download is refused before the logger is called.
+std::string FileBusyText(const Language& language, const std::filesystem::path& file);
 
 }  // namespace kelmos

@@ -6,6 +6,8 @@
 
 #include "base/file_replace.h"
 #include "base/ole_date.h"
+#include "base/output_lock.h"
+#include "base/message_box.h"
 #include "commands/measure_commands.h"
 #include "data/csv_line_file.h"
 #include "data/date_mask.h"
@@ -278,6 +280,11 @@ RainStartOutcome MLREW_CMDSTART_BN_CLICKED(RainDownloadContext& context,
     if (chooseFile) {
       if (const std::optional<std::string> chosen = chooseFile()) context.csvFile = *chosen;
     }
+    const OutputFileLock fileLock(context.csvFile);
+    if (fileLock.Busy()) {
+      ShowStop(rt.ui, FileBusyText(context.language, context.csvFile));
+      return RainStartOutcome::FileBusy;
+    }
     const GetStationOutcome outcome =
         Do_Get_Station(rt, context.language, context.station, context.modem, [&](StationLink& link) {
           RainDownloadResult ran = Do_REW(context, link);
@@ -311,6 +318,7 @@ DownloadEnd RainDownloadEnd(RainStartOutcome outcome, const RainDownloadResult& 
     case RainStartOutcome::EndBeforeStart:
     case RainStartOutcome::Busy: return DownloadEnd::Refused;
     case RainStartOutcome::LoggerFailed: return DownloadEnd::LoggerFailed;
+    case RainStartOutcome::FileBusy: return DownloadEnd::FileFault;
     case RainStartOutcome::Downloaded: break;
   }
   for (const std::int32_t state : result.refusals) {

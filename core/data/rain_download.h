@@ -69,6 +69,7 @@ enum class RainStartOutcome {
   PortFailed,      // the link would not open: the window closes
   Cancelled,       // the user cancelled while the link was opening
   LoggerFailed,    // critical error, no answer or another station
+  FileBusy,        // another download writes the chosen file: nothing was requested
   Downloaded,      // the download ran (its end is in the status line)
 };
 

@@ -2,8 +2,10 @@
 // and catches any fault at its boundary.
 #include "link/link.h"
 
+#include "base/language.h"
 #include "link/link_internal.h"
 #include "link/link_observer.h"
+#include "link/transport.h"
 #include "link/snap_codec.h"
 
 namespace kelmos {
@@ -30,6 +32,15 @@ void CloseComPort(const Runtime& rt, CommSettings& cs) {
   } catch (...) {
     rt.debug.RuntimeError(std::current_exception(), "CloseComPort");
   }
+}
+
+std::string PortFailureText(const Runtime& rt, const Language& language, const CommSettings& cs) {
+  std::string text = ComPortErrorText(language);
+  if (!IsTcp(cs)) {
+    const SerialOpenFault fault = rt.serial.LastOpenFault();
+    text += ComPortCauseText(language, fault.error, fault.device);
+  }
+  return text;
 }
 
 namespace {

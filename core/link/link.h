@@ -2,6 +2,7 @@
 // Opening and closing a link, and moving SNAP frames and raw bytes over it.
 // Port > 0 is a serial port (direct line or modem), Port 0 a TCP serial port server.
 #include <cstdint>
+#include <string>
 
 #include "base/bytes.h"
 #include "base/runtime.h"
@@ -28,6 +29,11 @@ inline constexpr int kTcpReconnectPauseMs = 10000;
 // Success is always "result equals Port".
 int OpenComPort(const Runtime& rt, CommSettings& cs);
 void CloseComPort(const Runtime& rt, CommSettings& cs);
+
+class Language;
+// The port message (ComPortErrorText) of a link that did not open, followed by the line
+// that names the cause when the serial layer knows one the user can mend.
+std::string PortFailureText(const Runtime& rt, const Language& language, const CommSettings& cs);
 
 int SNAP_Print(const Runtime& rt, CommSettings& cs, ByteView data, int ackRequest);
 int SNAP_Read(const Runtime& rt, CommSettings& cs, Bytes& data, int& ack);

@@ -56,6 +56,7 @@ std::string PosixSerialOpener::DeviceFor(const SerialOpenRequest& request) const
 }
 
 std::unique_ptr<SerialPort> PosixSerialOpener::Open(const SerialOpenRequest& request) {
+  lastFault_ = {};
   try {
     return OpenDevice(request);
   } catch (...) {
@@ -63,16 +64,20 @@ std::unique_ptr<SerialPort> PosixSerialOpener::Open(const SerialOpenRequest& req
   }
 }
 
-std::unique_ptr<SerialPort> PosixSerialOpener::OpenDevice(const SerialOpenRequest& request) const {
+std::unique_ptr<SerialPort> PosixSerialOpener::OpenDevice(const SerialOpenRequest& request) {
   const auto speed = SpeedFor(request.baud);
   // The framing values 1, 1 select no parity and one stop bit; nothing else is known.
   if (!speed || request.dataBits != 8 || request.frameA != 1 || request.frameB != 1) return nullptr;
   const std::string device = DeviceFor(request);
   if (device.empty()) return nullptr;
+  const auto failed = [&] {
+    lastFault_ = {errno, device};
+    return nullptr;
+  };
   UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) return nullptr;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-  if (!ConfigureLine(fd.Get(), *speed)) return nullptr;
+  if (!fd.Valid()) return failed();
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return failed();
+  if (!ConfigureLine(fd.Get(), *speed)) return failed();
   return std::make_unique<PosixSerialPort>(std::move(fd));
 }
 

@@ -44,13 +44,15 @@ class PosixSerialOpener final : public SerialOpener {
   explicit PosixSerialOpener(std::filesystem::path workDir, MapProblemSink onMapProblem = {})
       : workDir_(std::move(workDir)), onMapProblem_(std::move(onMapProblem)) {}
   std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
+  SerialOpenFault LastOpenFault() const override { return lastFault_; }
 
  private:
-  std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request) const;
+  std::unique_ptr<SerialPort> OpenDevice(const SerialOpenRequest& request);
   std::string DeviceFor(const SerialOpenRequest& request) const;
 
   std::filesystem::path workDir_;
   MapProblemSink onMapProblem_;
+  SerialOpenFault lastFault_;
 };
 
 }  // namespace kelmos

@@ -45,11 +45,20 @@ struct SerialOpenRequest {
   int receiveBuffer = 16384;
 };
 
+// Why the last open of a port failed, as far as the platform says: the errno value of the
+// step that failed (EACCES for a device the user may not open) and the device's path.
+struct SerialOpenFault {
+  int error = 0;  // 0: unknown, or the last open succeeded
+  std::string device;
+};
+
 class SerialOpener {
  public:
   virtual ~SerialOpener() = default;
   // Opens the port; null on failure (the serial library's negative handle).
   virtual std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) = 0;
+  // Why the last Open returned null; nothing known by default.
+  virtual SerialOpenFault LastOpenFault() const { return {}; }
 };
 
 // Result of one bounded receive on a TCP connection.

@@ -100,8 +100,9 @@ std::variant<Bytes, ValueRefusal> Decimal(std::string_view text) {
 // `capacity` Windows-1252 characters at most; the rest of `width` bytes is `pad`.
 std::variant<Bytes, ValueRefusal> Text(std::string_view utf8, std::size_t capacity, std::size_t width,
                                        std::uint8_t pad) {
-  Bytes bytes = Utf8ToCp1252(utf8);
-  if (Cp1252ToUtf8(bytes) != utf8) return ValueRefusal{"has a character without a Windows-1252 form"};
+  std::optional<Bytes> encoded = Utf8ToCp1252Exactly(utf8);
+  if (!encoded) return ValueRefusal{"has a character without a Windows-1252 form"};
+  Bytes bytes = std::move(*encoded);
   if (bytes.size() > capacity) return ValueRefusal{"is longer than " + std::to_string(capacity) + " characters"};
   bytes.resize(width, pad);
   return bytes;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/language.h"
+#include "base/message_box.h"
 #include "link/link.h"
 #include "model/link_from_definitions.h"
 
@@ -34,7 +35,7 @@ LinkOpenResult StationLink::Open() {
 
 LinkOpenResult StationLink::OpenOrReport(const Language& language) {
   const LinkOpenResult result = Open();
-  if (result == LinkOpenResult::PortFailed) COM_Port_Error(language, rt_.ui);
+  if (result == LinkOpenResult::PortFailed) ShowStop(rt_.ui, PortFailureText(rt_, language, cs_));
   return result;
 }
 

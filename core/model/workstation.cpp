@@ -18,8 +18,8 @@ namespace {
 
 // True when a Windows-1252 field of width bytes holds utf8 whole and unchanged.
 bool FitsField(std::string_view utf8, std::size_t width) {
-  const Bytes encoded = Utf8ToCp1252(utf8);
-  return encoded.size() <= width && Cp1252ToUtf8(encoded) == utf8;
+  const std::optional<Bytes> encoded = Utf8ToCp1252Exactly(utf8);
+  return encoded && encoded->size() <= width;
 }
 
 std::string_view RawField(const WorkstationRecord& record, std::size_t at, std::size_t width) {

@@ -182,7 +182,7 @@ bool RunModemInit(const Runtime& rt, const Language& language, const ModemRecord
       "Schließen Sie das zu initialisierende Modem an den ausgewählten COM-Port an.\r\nWollen Sie fortfahren?");
   if (ShowBox(rt.ui, question, MsgIcon::Exclamation, MsgButtons::YesNo) != MsgAnswer::Yes) return false;
   if (OpenComPort(rt, settings) != settings.Port) {
-    COM_Port_Error(language, rt.ui);
+    ShowStop(rt.ui, PortFailureText(rt, language, settings));
     return false;
   }
   rt.flags.LinkBusy = true;

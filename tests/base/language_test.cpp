@@ -3,6 +3,8 @@
 #include "base/language.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <filesystem>
@@ -176,6 +178,33 @@ TEST_F(LanguageFiles, GermanUsesTheBuiltInTexts) {
   EXPECT_EQ(language.Caption("MLSTATION", "Title", "Station konfigurieren"), "Station konfigurieren");
   EXPECT_EQ(language.LangText("MLSTATION", "msgText_1", "Bitte_zuerst|speichern!"),
             "Bitte_zuerst|speichern!");
+}
+
+// The line added to the port message for a cause the user can mend: only a device that
+// may not be opened (the group dialout); a missing or busy device says nothing more.
+TEST_F(LanguageFiles, PortErrorCauseLine) {
+  Language german = MakeLanguage();
+  german.SetCurrent("DEUTSCH");
+  WriteFile(installed_ / "TEST.INI", "[FELDINIT]\nCOM_Port_Access=Not_allowed (dialout):\n");
+  Language other = MakeLanguage();
+  other.SetCurrent("TEST");
+  const std::string germanLine =
+      "Keine Berechtigung für die Schnittstelle (das Benutzerkonto muss zur Gruppe dialout gehören): /dev/ttyS0\r\n";
+  struct Case {
+    int error;
+    const Language& language;
+    std::string line;
+  };
+  const Case cases[] = {
+      {EACCES, german, germanLine},
+      {EPERM, german, germanLine},
+      {EACCES, other, "Not allowed (dialout): /dev/ttyS0\r\n"},
+      {ENOENT, german, ""},
+      {EBUSY, german, ""},
+      {EWOULDBLOCK, german, ""},
+      {0, german, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ComPortCauseText(c.language, c.error, "/dev/ttyS0"), c.line) << c.error;
 }
 
 TEST_F(LanguageFiles, PortErrorMessage) {

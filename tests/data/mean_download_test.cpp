@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +406,18 @@ TEST(MeanDownload, SilentStationAndClosedPort) {
     ASSERT_EQ(b.s.ui.messages.size(), 1U);
     EXPECT_EQ(b.s.ui.messages[0].text, ComPortErrorText(b.language));
     EXPECT_FALSE(b.s.base.flags.LinkBusy.load());
+  }
+  {
+    // A device the user may not open: the port message names the cause in one more line.
+    Bench b;
+    b.s.base.serial.failOpen = true;
+    b.s.base.serial.openFault = {EACCES, "/dev/ttyUSB0"};
+    EXPECT_EQ(b.Run(kMarch1, kMarch1End), MeanStartOutcome::PortFailed);
+    ASSERT_EQ(b.s.ui.messages.size(), 1U);
+    EXPECT_EQ(b.s.ui.messages[0].text,
+              ComPortErrorText(b.language) +
+                  "Keine Berechtigung für die Schnittstelle (das Benutzerkonto muss zur Gruppe dialout gehören): "
+                  "/dev/ttyUSB0\r\n");
   }
 }
 

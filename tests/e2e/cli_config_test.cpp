@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "e2e_env.h"
 #include "model/station_record.h"
 
@@ -83,6 +84,26 @@ TEST_F(ConfigAgainstSimulator, FetchStoresTheLoggersConfigurationUnderTheEditedN
   for (const std::string line : {"StationNumber: 7", "PcPort: 0", "HostName: 127.0.0.1"})
     EXPECT_NE(("\n" + show.out).find("\n" + line + "\n"), std::string::npos) << line << " in\n" << show.out;
   for (const int code : LoggedCodes(Log())) EXPECT_TRUE(IsRead(code)) << code;
+}
+
+// A name from the command line is stored in Windows-1252 as given, or refused whole.
+TEST_F(ConfigAgainstSimulator, FetchAsANameWithUmlautsStoresItsWindows1252Bytes) {
+  const RunResult refused = Kelmos({"config", "fetch", "--as", "Łódź", "--yes"});
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_TRUE(LoggedCodes(Log()).empty()) << "refused before the logger is called";
+
+  const RunResult r = Kelmos({"config", "fetch", "--as", "Zügspitze2", "--yes"}, std::chrono::seconds(60));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const RunResult list = Kelmos({"station", "list"});
+  EXPECT_EQ(list.out, "Brocken\nZügspitze2\n");
+  const RunResult show = Kelmos({"station", "show", "Zügspitze2"});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_EQ(show.out.rfind("Name: Zügspitze2\n", 0), 0u) << show.out.substr(0, 80);
+  // The stored name field: Z, 0xFC for ü, the rest, blanks up to its 32 bytes.
+  ASSERT_EQ(Kelmos({"station", "export", "z.sta", "Zügspitze2"}).exitCode, 0);
+  const std::string exported = ReadText(dataDir_.path() / "z.sta");
+  ASSERT_GE(exported.size(), 32u);
+  EXPECT_EQ(HexString(ToBytes(exported.substr(0, 12))), "5A FC 67 73 70 69 74 7A 65 32 20 20");
 }
 
 TEST_F(ConfigAgainstSimulator, LinkOptionsAreRefusedAndAClosedPortIsExit3) {

@@ -340,6 +340,31 @@ TEST_F(DataAgainstSimulator, CtrlCKeepsTheLinesWrittenAndExits130) {
   EXPECT_EQ(lines.back().find("<no CR LF>"), std::string::npos) << "every line is whole";
 }
 
+TEST_F(DataAgainstSimulator, ASecondDownloadIntoTheFileOfARunningOneIsRefused) {
+  Start(LoggerState(kConfigTime, ""), {"--reply-delay", "50"});
+  const std::vector<std::string> args{"mean", "--from", "2031-03-01 10:00", "--to", "2031-03-02", "-o", "same.csv"};
+  ChildProcess first(Argv(args));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (CrLfLines(ReadText(File("same.csv"))).size() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  const RunResult second = Kelmos(args);
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_NE(second.err.find("Die Datei wird gerade von einem anderen Abruf geschrieben: "), std::string::npos)
+      << second.err;
+  EXPECT_NE(second.err.find("same.csv"), std::string::npos) << second.err;
+  EXPECT_TRUE(second.out.empty()) << "no result line: nothing was downloaded\n" << second.out;
+
+  const auto exit = first.Wait(std::chrono::seconds(60));
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(*exit, 0) << first.err();
+  // The first download's file, whole: stamps 10:00 to 00:10 of the next day, 86 records.
+  const std::vector<std::string> lines = CrLfLines(ReadText(File("same.csv")));
+  ASSERT_EQ(lines.size(), 2u + 86u);
+  EXPECT_EQ(lines[2], R"("01.03.2031","10:10:00",1,2,3,4,5,6)");
+  EXPECT_EQ(lines.back(), R"("02.03.2031","00:20:00",-4.9,-3.9,-2.9,-1.9,-.9,.1)");
+}
+
 TEST_F(DataAgainstSimulator, InstantShowsTheConfiguredRowsWithTheirCodes) {
   Start(LoggerState(kConfigTime, "instant.2 = 9999923\n"));
   const RunResult r = Kelmos({"instant", "--count", "3"});

@@ -137,6 +137,15 @@ TEST_F(MaintenanceAgainstSimulator, IdentitySetNeedsTheMasterPasswordAndIsReadBa
   impossible.insert(impossible.begin(), "--master");
   EXPECT_EQ(Kelmos(impossible, "kelsrv724").exitCode, 2);
   EXPECT_FALSE(Logged(1));
+  // So is a comment with a character that the record's Windows-1252 cannot hold.
+  auto polish = set;
+  polish[9] = "Łódź";
+  polish.insert(polish.begin(), "--master");
+  const RunResult refused = Kelmos(polish, "kelsrv724");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--comment: 'Łódź' has a character without a Windows-1252 form"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(Logged(1));
 
   auto master = set;
   master.insert(master.begin(), "--master");

@@ -101,6 +101,30 @@ TEST(MeanOverTcp, BrokenFramesAndClosedConnectionsWriteTheSameFile) {
   }
 }
 
+// The heavier faults of a port server: each costs at most the station's time-out, and the
+// file is byte for byte the fault-free download's.
+class MeanOverTcpUnderFaults : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(MeanOverTcpUnderFaults, WritesTheFileOfTheFaultFreeDownload) {
+  ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
+  const Download clean = MeanFrom({});
+  ASSERT_EQ(clean.run.exitCode, 0) << clean.run.err;
+  ASSERT_FALSE(clean.csv.empty());
+  const Download faulty = MeanFrom(GetParam());
+  ASSERT_EQ(faulty.run.exitCode, 0) << faulty.run.err;
+  EXPECT_EQ(faulty.csv, clean.csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(PortServer, MeanOverTcpUnderFaults,
+                         ::testing::Values(std::vector<std::string>{"--drop-every", "5"},
+                                           std::vector<std::string>{"--corrupt-every", "3"},
+                                           std::vector<std::string>{"--close-after", "5"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& fault) {
+                           std::string name = fault.param[0].substr(2) + fault.param[1];
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 TEST(MeanOverTcp, CtrlCWhileTheConnectHangsExits130) {
   ASSERT_FALSE(BinaryPath("cli/kelmos").empty()) << "KELMOS_BIN_DIR is not set";
   test::HangingPort hanging;

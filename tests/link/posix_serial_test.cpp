@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -206,6 +208,24 @@ TEST_F(PtyLine, ComNumberIsOpenedThroughThePortMap) {
   EXPECT_EQ(MasterRead(1), std::vector<std::uint8_t>{0xA5});
   request.port = 99;  // not in the map
   EXPECT_EQ(opener.Open(request), nullptr);
+}
+
+// The cause of a failed open is kept for the port message: the step's errno and the device.
+TEST_F(PtyLine, AFailedOpenKeepsItsCause) {
+  PosixSerialOpener opener(workDir);
+  SerialOpenRequest request;
+  request.devicePath = "/dev/kelmos-no-such-device";
+  EXPECT_EQ(opener.Open(request), nullptr);
+  EXPECT_EQ(opener.LastOpenFault().error, ENOENT);
+  EXPECT_EQ(opener.LastOpenFault().device, "/dev/kelmos-no-such-device");
+
+  request.devicePath = slavePath;
+  auto first = opener.Open(request);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(opener.LastOpenFault().error, 0) << "an open that succeeds clears the cause";
+  EXPECT_EQ(opener.Open(request), nullptr);
+  EXPECT_EQ(opener.LastOpenFault().error, EWOULDBLOCK) << "held by another open";
+  EXPECT_EQ(opener.LastOpenFault().device, slavePath);
 }
 
 TEST_F(PtyLine, InvalidRequestsFailWithoutAPort) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kelmos {
 namespace {
 
@@ -48,6 +52,35 @@ TEST(Cp1252, CharactersItCannotHoldBecomeQuestionMarks) {
   };
   for (const auto& [utf8, expected] : cases) {
     EXPECT_EQ(ToText(Utf8ToCp1252(utf8)), expected) << HexString(ToBytes(utf8));
+  }
+}
+
+// A name from the command line or an edit field is stored byte for byte as given, or refused.
+TEST(Cp1252, TextsFromOutsideAreConvertedWholeOrRefused) {
+  struct Case {
+    std::string utf8;
+    std::optional<std::string> hex;  // nothing: refused
+  };
+  const std::vector<Case> cases = {
+      {"Zügspitze2", "5A FC 67 73 70 69 74 7A 65 32"},
+      {"Straße €5", "53 74 72 61 DF 65 20 80 35"},
+      {"Œuvre “Süd”", "8C 75 76 72 65 20 93 53 FC 64 94"},
+      {"a?b", "61 3F 62"},                 // a question mark of its own stays one
+      {"", ""},
+      {"Łódź", std::nullopt},              // Ł and ź have no place in the code page
+      {"日本", std::nullopt},
+      {"\xC2\x80", std::nullopt},          // U+0080 is not the euro sign's byte
+      {"Z\xFCgspitze", std::nullopt},       // Windows-1252 bytes given as if they were UTF-8
+      {"x\xC3", std::nullopt},              // a sequence cut short
+  };
+  for (const Case& c : cases) {
+    const std::optional<Bytes> bytes = Utf8ToCp1252Exactly(c.utf8);
+    if (!c.hex) {
+      EXPECT_FALSE(bytes.has_value()) << c.utf8;
+      continue;
+    }
+    ASSERT_TRUE(bytes.has_value()) << c.utf8;
+    EXPECT_EQ(HexString(*bytes), *c.hex) << c.utf8;
   }
 }
 

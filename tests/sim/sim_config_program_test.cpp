@@ -49,6 +49,14 @@ Bytes Exchange(int fd, const Bytes& request) {
   return frame;
 }
 
+// Station 1's precipitation record set to the bytes 07, 08, 09 ... (command 11).
+Bytes SetPrecipitation() {
+  Bytes m{11};
+  const Bytes r = Counting(99, 7);
+  m.insert(m.end(), r.begin(), r.end());
+  return Build_SNAP(kPcAddress, 1, kAckRequest, kEdmChecksum, m);
+}
+
 class SimStateProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,19 +92,12 @@ TEST_F(SimStateProgram, StateSurvivesARestartOfTheSimulator) {
   {
     auto socket = Start({"--state", state, "--log", log, "--no-card"});
     ASSERT_TRUE(socket.Valid());
-    const Bytes setPrecipitation = [] {
-      Bytes m{11};
-      const Bytes r = Counting(99, 7);
-      m.insert(m.end(), r.begin(), r.end());
-      return Build_SNAP(kPcAddress, 1, kAckRequest, kEdmChecksum, m);
-    }();
-    EXPECT_EQ(HexString(Exchange(socket.Get(), setPrecipitation)), "54 A2 20 FF FF 00 01 C1");
+    EXPECT_EQ(HexString(Exchange(socket.Get(), SetPrecipitation())), "54 A2 20 FF FF 00 01 C1");
     // Configuration to the card: refused, there is none.
     EXPECT_EQ(HexString(Exchange(socket.Get(), FromHex("54 A1 21 00 01 FF FF CD 8E"))), "54 A3 20 FF FF 00 01 C2");
     Stop();
   }
   const std::string saved = ReadText(state);
-  EXPECT_NE(saved.find("\ncard = no\n"), std::string::npos) << saved.substr(0, 120);
   EXPECT_NE(saved.find("\nprecipitation = 07 08 09 0A 0B "), std::string::npos);
   const std::string logText = ReadText(log);
   EXPECT_EQ(logText.rfind("code=11 message=0B 07 08 09 0A ", 0), 0U) << logText.substr(0, 80);
@@ -115,6 +116,43 @@ TEST_F(SimStateProgram, StateSurvivesARestartOfTheSimulator) {
   ASSERT_EQ(::poll(&p, 1, kTimeoutMs), 1) << "the simulator closes the connection";
   std::uint8_t byte = 0;
   EXPECT_EQ(::read(socket.Get(), &byte, 1), 0);
+  Stop();
+}
+
+// The critical error the logger reports (command 24 to station 1), or -1 without a reply.
+int CriticalError(int fd) {
+  Bytes reply = Exchange(fd, Build_SNAP(kPcAddress, 1, kAckRequest, kEdmChecksum, Bytes{24}));
+  SnapFrame frame;
+  if (Decode_SNAP_Record(reply, frame) != 1 || frame.Data.size() < 2) return -1;
+  return frame.Data[1];
+}
+
+// The acknowledgement of "write the configuration to the card" (command 205 to station 1).
+int WriteToCardAck(int fd) {
+  Bytes reply = Exchange(fd, FromHex("54 A1 21 00 01 FF FF CD 8E"));
+  SnapFrame frame;
+  return Decode_SNAP_Record(reply, frame) == 1 ? frame.Ack : -1;
+}
+
+TEST_F(SimStateProgram, CardAndCriticalErrorOptionsHoldForOneRunOnly) {
+  const std::string state = (dir_ / "logger.state").string();
+  std::ofstream(state) << "critical-error = 3\n";
+  {
+    auto socket = Start({"--state", state, "--no-card", "--critical-error", "7"});
+    ASSERT_TRUE(socket.Valid());
+    EXPECT_EQ(CriticalError(socket.Get()), 7);
+    EXPECT_EQ(WriteToCardAck(socket.Get()), kAckNegative) << "no card in this run";
+    // A change by a command: the state file is written again.
+    EXPECT_EQ(HexString(Exchange(socket.Get(), SetPrecipitation())), "54 A2 20 FF FF 00 01 C1");
+    Stop();
+  }
+  const std::string saved = ReadText(state);
+  EXPECT_NE(saved.find("\ncritical-error = 3\ncard = yes\n"), std::string::npos) << saved.substr(0, 120);
+
+  auto socket = Start({"--state", state});
+  ASSERT_TRUE(socket.Valid());
+  EXPECT_EQ(CriticalError(socket.Get()), 3) << "the file's error, not the option of the last run";
+  EXPECT_EQ(WriteToCardAck(socket.Get()), kAckPositive) << "the card is back";
   Stop();
 }
 

@@ -65,8 +65,10 @@ class FakeSerialOpener final : public SerialOpener {
  public:
   explicit FakeSerialOpener(VirtualClock& clock) : line(std::make_shared<FakeSerialLine>(clock)) {}
   std::unique_ptr<SerialPort> Open(const SerialOpenRequest& request) override;
+  SerialOpenFault LastOpenFault() const override { return failOpen ? openFault : SerialOpenFault{}; }
   std::shared_ptr<FakeSerialLine> line;
   bool failOpen = false;
+  SerialOpenFault openFault;  // the cause a failed open reports
 };
 
 // One scripted TCP connection.
