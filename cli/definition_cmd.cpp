@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/cp1252.h"
+#include "base/terminal_text.h"
 #include "definition_set.h"
 #include "definitions.h"
 #include "exit_codes.h"
@@ -38,7 +39,7 @@ void CheckOperands(const std::string& command, std::span<const std::string> oper
 int List(CliSession& session, RecordKind kind) {
   std::string lines;
   for (const auto& name : StoredNames(session.store(), kind)) {
-    lines += Utf8Of(name);
+    lines += TerminalText(Utf8Of(name), TerminalLayout::OneLine);
     lines += '\n';
   }
   std::fwrite(lines.data(), 1, lines.size(), stdout);

@@ -10,7 +10,8 @@ build="$1"
 for tool in dpkg-deb dpkg-shlibdeps lintian; do
   command -v "$tool" >/dev/null || { echo "package-check: $tool is missing (run scripts/setup.sh)" >&2; exit 1; }
 done
-deb="$(bash "$root/scripts/package.sh" "$build")"
+# The test runs on a built tree: building here could relink programs other tests are running.
+deb="$(bash "$root/scripts/package.sh" "$build" --no-build)"
 version="$(sed -n 's/^project(kelmos_commander VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
 [[ "$(basename "$deb")" == "kelmos-commander_${version}_amd64.deb" ]] ||
   { echo "package-check: unexpected file name $(basename "$deb")" >&2; exit 1; }

@@ -179,8 +179,16 @@ TEST_F(LoopbackServer, ASendThatCannotProceedReturnsAfterItsSlice) {
     emptySlices = taken == 0 ? emptySlices + 1 : 0;
   }
   ASSERT_EQ(emptySlices, 3);
-  const auto start = Clock::now();
-  EXPECT_EQ(socket->SendSome(big.data(), big.size(), 300, error), 0);
+  // The kernel may still make room now and then (window updates); the slice that takes
+  // nothing is the one that shows how long a send waits.
+  int taken = -1;
+  auto start = Clock::now();
+  for (int i = 0; i < 20 && taken != 0; ++i) {
+    start = Clock::now();
+    taken = socket->SendSome(big.data(), big.size(), 300, error);
+    ASSERT_GE(taken, 0) << error;
+  }
+  EXPECT_EQ(taken, 0);
   EXPECT_GE(MsSince(start), 295);
   EXPECT_LT(MsSince(start), 5000);
 }
