@@ -89,7 +89,8 @@ void WholeCard(ByteView input) {
   kelmos::CardReadContext context{runtime.rt, language, memory.store(), workstation, current, {}, dir.path(), view,
                                   (dir.path() / "card").string()};
   const kelmos::CardReadResult result = kelmos::ML_Lese_CF(context);
-  Require(result.valid == (configSize == kelmos::card_config_layout::kSize), "valid exactly with a whole image");
+  // A whole image may still be refused (a configuration time that is no date).
+  Require(!result.valid || configSize == kelmos::card_config_layout::kSize, "valid only with a whole image");
   Require(!result.erased && std::filesystem::exists(folder / "A.KMH"), "the card stays when the question is answered No");
   if (!result.valid || result.meanRecords == 0) return;
   const std::string csv = kelmos::fuzz::ReadFile(dir.path() / "MEAN.CSV");

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto file = Scratch().File(kelmos::kPortMapFileName);
   kelmos::fuzz::WriteFile(file, data, size);
 
-  const PortMap read = kelmos::LoadPortMap(Scratch().path(), kelmos::SerialDevices{});
+  std::optional<kelmos::FileProblem> problem;
+  const PortMap read = kelmos::LoadPortMap(Scratch().path(), kelmos::SerialDevices{}, &problem);
   Require(read == kelmos::ParsePortMap(text), "the map is the file's lines");
   Require(kelmos::fuzz::ReadFile(file) == text, "without new devices the file is left alone");
   CheckEntries(read, text);
@@ -66,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (isNew) expected.emplace(LowestFreeNumber(read), added);
   if (read.empty()) expected.emplace(LowestFreeNumber(expected), known);
   Require(grown == expected, "a new device gets the lowest free number, known ones keep theirs");
+  if (problem) {
+    // A damaged file is never rewritten, so a hand edit can be mended.
+    Require(kelmos::fuzz::ReadFile(file) == text, "a damaged file is left alone");
+    return 0;
+  }
   Require(kelmos::ParsePortMap(kelmos::fuzz::ReadFile(file)) == grown, "the grown map is written");
   const std::string written = kelmos::fuzz::ReadFile(file);
   Require(kelmos::LoadPortMap(Scratch().path(), present) == grown, "a second load adds nothing");

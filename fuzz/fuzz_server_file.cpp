@@ -41,7 +41,11 @@ bool StartsALine(std::string_view text, std::string_view setting) {
 // part of a value that is shown, or of the words around them.
 bool ShownAnyway(const kelmos::ConnOptions& options, const std::string& password) {
   std::string shown = "(default server) host= port= dbname=";
-  for (const char* keyword : {"host", "port", "dbname"}) shown += " " + kelmos::ConnOption(options, keyword);
+  // A password that equals what is shown anyway (a value, or a keyword with its value).
+  for (const char* keyword : {"host", "port", "dbname", "user"}) {
+    const std::string value = kelmos::ConnOption(options, keyword);
+    shown += " " + value + " " + keyword + "=" + value;
+  }
   return shown.find(password) != std::string::npos;
 }
 

@@ -105,7 +105,8 @@ std::string FormatShowDouble(double value) { return ShortestForm(value); }
 
 std::string FormatShowDate(double oleDate) {
   // Dates outside the years 100..9999 (or not numbers at all) have no calendar form.
-  if (!IsCalendarDate(oleDate)) return FormatShowDouble(oleDate);
+  // The last day's last fractions would round up into the year 10000.
+  if (!IsCalendarDate(oleDate) || oleDate > 2958465.0) return FormatShowDouble(oleDate);
   const CalendarTime t = CalendarFromOle(oleDate);
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
