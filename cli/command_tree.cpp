@@ -120,7 +120,7 @@ class TreeBuilder {
     Flag(*read, "--keep", "keep the card's files", [](CliOptions& o) { SetEraseCard(o, false); });
 
     CLI::App* collect = Command(app, "collect", "the mean values and events of each station since the last run, into month files",
-                                CommandGroup::Collect, LinkUse::None);
+                                CommandGroup::Collect, LinkUse::TraceOnly);
     Operands(*collect, "STATION", "the stations to collect", 0, -1);
     Flag(*collect, "--all", "every stored station", [](CliOptions& o) { o.collectAll = true; });
     Flag(*collect, "--since-last", "from the last record collected (the default)", [](CliOptions& o) { o.sinceLast = true; });

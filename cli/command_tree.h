@@ -17,6 +17,7 @@ enum class LinkUse {
   All,           // every link option
   AllButSerial,  // identity set: its own --serial is the serial number
   Station,       // the station definition's link: --tcp and --serial are refused when it runs
+  TraceOnly,     // the links of the station definitions: only --trace applies
 };
 
 struct CommandInfo {

@@ -88,12 +88,17 @@ std::string CommandPrefix(const CLI::App& app) {
   return path.empty() ? "" : path + ": ";
 }
 
-// Link options given to a command that never talks to a logger, and --tcp with --serial.
+// Link options given to a command that never talks to a logger (or takes no more than a
+// trace), and --tcp with --serial.
 void CheckLinkOptions(const CLI::App& app, const CommandInfo& command, const CliOptions& o) {
   if (command.link == LinkUse::None)
     for (const std::string& name : kLinkOptionNames)
       if (app.get_option(name)->count() > 0)
         throw UsageError(CommandPrefix(app) + name + " is not used here: this command does not talk to a logger");
+  if (command.link == LinkUse::TraceOnly)
+    for (const std::string& name : kLinkOptionNames)
+      if (name != "--trace" && app.get_option(name)->count() > 0)
+        throw UsageError(CommandPrefix(app) + name + " is not used here: each station's link comes from its definition");
   if (o.link.tcpHost && o.link.serialDevice) throw UsageError("--tcp and --serial exclude each other");
 }
 
@@ -101,6 +106,14 @@ void CheckLinkOptions(const CLI::App& app, const CommandInfo& command, const Cli
 
 void AddLinkOptions(CLI::App& app, CliOptions& o, LinkUse use) {
   const std::string group = "Link options (a logger command without them uses the current station's link)";
+  const auto trace = [&] {
+    app.add_option_function<std::string>(
+           "--trace", [&o](const std::string& v) { o.link.traceFile = NonEmpty("--trace", v); },
+           "write every frame and link event of the call to FILE (appended)")
+        ->type_name("FILE")
+        ->group(group);
+  };
+  if (use == LinkUse::TraceOnly) return trace();
   const auto value = [&](const std::string& name, const std::string& valueName, const std::string& description,
                          std::function<void(LinkOptions&, const std::string&)> apply) {
     app.add_option_function<std::string>(name, [&o, apply](const std::string& v) { apply(o.link, v); }, description)
@@ -124,8 +137,7 @@ void AddLinkOptions(CLI::App& app, CliOptions& o, LinkUse use) {
   value("--retries", "N", "repetitions of a failed command (default 3)",
         [](LinkOptions& l, const std::string& v) { l.retries = ParseInt("--retries", v, 0, 1000); });
   app.add_flag_callback("--no-wake", [&o] { o.link.wakeUp = false; }, "do not send wake-up bytes")->group(group);
-  value("--trace", "FILE", "write every frame and link event of the call to FILE (appended)",
-        [](LinkOptions& l, const std::string& v) { l.traceFile = NonEmpty("--trace", v); });
+  trace();
 }
 
 ParsedArguments ParseArguments(std::span<const std::string> args) {

@@ -7,13 +7,14 @@
 // m = s = (k-1) mod 60, amount 0.1 * (1 + (k-1) mod 10).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.h"
@@ -173,8 +174,22 @@ TEST_F(CollectAgainstSimulators, EveryRecordOnceAcrossRunsAndTheSilentLoggerLate
   }
 }
 
+// The lines of a link trace that carry a frame of the mean values or of the events.
+std::size_t TransferFrames(const std::string& trace) {
+  std::size_t frames = 0;
+  for (std::size_t at = 0; at < trace.size();) {
+    const std::size_t end = std::min(trace.find('\n', at), trace.size());
+    const std::string_view line(trace.data() + at, end - at);
+    if (line.find("Mittelwert") != std::string_view::npos || line.find("_REW") != std::string_view::npos) ++frames;
+    at = end + 1;
+  }
+  return frames;
+}
+
 // Runs killed at random moments, during the mean values and during the events, then one
-// normal run: no record, event or status entry lost or doubled, no partial line.
+// normal run: no record, event or status entry lost or doubled, no partial line. A moment is
+// a random number of frames into the run, counted in the run's link trace, so that it falls
+// in the same place of the conversation on a fast and on a busy machine.
 TEST_F(CollectAgainstSimulators, KilledAtRandomMomentsNeitherLosesNorDoublesARecord) {
   Logger logger{"Brocken", 7, ClockAt("2031-03-20 12:00:00")};
   logger.options.insert(logger.options.end(), {"--reply-delay", "15"});
@@ -186,40 +201,50 @@ TEST_F(CollectAgainstSimulators, KilledAtRandomMomentsNeitherLosesNorDoublesARec
                                 "mean.status.2031-01-01T11:50 = 8000\n"
                                 "rain.2031-01 = 120\nrain.2031-02 = 100\nrain.2031-03 = 80\n"));
   const fs::path folder = dir_.path() / "out" / "Brocken";
+  const fs::path trace = dir_.path() / "run.trace";
   const std::vector<std::string> collect{"collect", "Brocken", "--out-dir", (dir_.path() / "out").string()};
+  std::vector<std::string> tracedCollect = collect;
+  tracedCollect.insert(tracedCollect.end(), {"--trace", trace.string()});
   const std::vector<std::string> months{"2031-01", "2031-02", "2031-03"};
   constexpr std::size_t kMeanLines = 73 + 2;
   constexpr std::size_t kEventLines = 120 + 100 + 80 + 3 * 2;
-  const fs::path stateFile = dir_.path() / "collect" / "Brocken.state";
+  const auto meanDone = [&] { return CountLines(ReadText(folder / "2031-01.csv")) == kMeanLines; };
+  const auto eventLines = [&] {
+    std::size_t lines = 0;
+    for (const std::string& month : months) lines += CountLines(ReadText(folder / "events" / (month + ".csv")));
+    return lines;
+  };
   std::mt19937 random(20310331);
-  std::uniform_int_distribution<int> moment(0, 300);
-  int killedRunning = 0;
+  // 73 records of the mean values and 10 event blocks, each a request and a reply.
+  std::uniform_int_distribution<std::size_t> meanMoment(1, 2 * 73 / 4);
+  std::uniform_int_distribution<std::size_t> eventMoment(1, 2 * (4 + 3 + 3));
+  int killedInMean = 0;
   int killedInEvents = 0;
-  for (int kill = 0; kill < 20 || (killedInEvents < 3 && kill < 60); ++kill) {
-    // Killed at a random moment after the run has begun to write (the link's set-up takes
-    // long on a busy machine).
-    const std::string before = ReadText(stateFile);
-    ChildProcess run(KelmosArgv(dir_.path(), collect));
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int run = 0; run < 40 && (killedInMean < 4 || killedInEvents < 4); ++run) {
+    const bool inEvents = meanDone();
+    if (inEvents && eventLines() == kEventLines) break;
+    // Within the mean values a moment lies within the first quarter of what is left, so
+    // that several runs end there; within the events anywhere in the months.
+    const std::size_t moment = inEvents ? eventMoment(random) : meanMoment(random);
+    fs::remove(trace);
+    ChildProcess child(KelmosArgv(dir_.path(), tracedCollect));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool ended = false;
-    while (!(ended = run.Wait(std::chrono::milliseconds(5)).has_value()) && ReadText(stateFile) == before &&
+    while (!(ended = child.Wait(std::chrono::milliseconds(2)).has_value()) &&
+           TransferFrames(ReadText(trace)) < moment &&
            std::chrono::steady_clock::now() < giveUp) {
     }
-    if (!ended) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
-      run.Signal(SIGKILL);
+    if (!ended) child.Signal(SIGKILL);
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(10)).has_value());
+    if (!child.EndedBySignal()) continue;
+    if (!meanDone()) {
+      ++killedInMean;
+    } else if (eventLines() < kEventLines) {
+      ++killedInEvents;
     }
-    const std::optional<int> end = run.Wait(std::chrono::seconds(10));
-    ASSERT_TRUE(end.has_value());
-    if (!run.EndedBySignal()) continue;
-    ++killedRunning;
-    std::string events;
-    for (const std::string& month : months) events += ReadText(folder / "events" / (month + ".csv"));
-    const bool meanDone = CountLines(ReadText(folder / "2031-01.csv")) == kMeanLines;
-    if (meanDone && CountLines(events) < kEventLines) ++killedInEvents;
   }
-  EXPECT_GT(killedRunning, 10) << "most kills must hit a running collection";
-  EXPECT_GE(killedInEvents, 3) << "kills must hit the events too";
+  EXPECT_GE(killedInMean, 4) << "kills must hit the mean values";
+  EXPECT_GE(killedInEvents, 4) << "kills must hit the events";
   const RunResult last = Kelmos(collect);
   ASSERT_EQ(last.exitCode, 0) << last.err;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,10 +107,22 @@ TEST_F(TraceAgainstSimulator, ServerPasswordNeverReachesTheTrace) {
   EXPECT_EQ(trace.find("password"), std::string::npos) << trace;
 }
 
+// A collection takes its links from the station definitions: a trace, but no other link option.
 TEST_F(TraceAgainstSimulator, TraceIsRefusedWhereNoLoggerIsUsed) {
-  const RunResult r = Kelmos({"station", "list", "--trace", "x.log"});
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("--trace is not used here"), std::string::npos) << r.err;
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"station", "list", "--trace", "x.log"}, "--trace is not used here"},
+      {{"collect", "--all", "--trace", "x.log", "--timeout", "3"}, "--timeout is not used here"},
+      {{"collect", "--all", "--tcp", "127.0.0.1:1"}, "--tcp is not used here"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Kelmos(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "x.log"));
 }
 
 }  // namespace
