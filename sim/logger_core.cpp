@@ -50,8 +50,9 @@ std::optional<Bytes> LoggerCore::Answer(const SnapFrame& request) {
   Reply reply{kAckNegative, {}};
   try {
     if (!request.Data.empty()) {
-      commands_.push_back(ReceivedCommand{request.Data[0], request.Data});
-      if (onCommand) onCommand(commands_.back());
+      ReceivedCommand command{request.Data[0], request.Data};
+      if (onCommand) onCommand(command);
+      if (recordCommands_) commands_.push_back(std::move(command));
     }
     if (!refused) reply = Execute(request);
     if (reply.stateChanged && onStateChanged) onStateChanged(state_);

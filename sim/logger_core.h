@@ -50,7 +50,9 @@ class LoggerCore {
   double ClockNow() const;
   void SetClockTo(double date);
   double ClockOffsetSeconds() const { return offsetSeconds_; }
-  // Every command received so far, in order of arrival.
+  // Every command received since RecordCommands(), in order of arrival. Off by default: a
+  // logger that runs for days must not keep every command it ever answered.
+  void RecordCommands() { recordCommands_ = true; }
   const std::vector<ReceivedCommand>& Commands() const { return commands_; }
   const DebugOutput& Debug() const { return debug_; }
 
@@ -77,6 +79,7 @@ class LoggerCore {
   FaultPlan faults_;
   bool live_ = false;
   std::uint64_t commandCount_ = 0;
+  bool recordCommands_ = false;
   std::vector<ReceivedCommand> commands_;
   MeanHandler means_;
   EventHandler events_;

@@ -3,7 +3,9 @@
 // wait, so the window stays alive and a Cancel is seen at once. The connect and a send
 // are bounded by 20 s; a reply wait by its timer, and by 20 s of silence when the timer is
 // longer. A failed send or receive reconnects after a 10 s pause; a connection that the
-// far end has closed is dropped and opened again before the link is used next.
+// far end has closed is dropped and opened again without a pause: seen while reading,
+// before the link is used next; seen while sending, at once, and the frame is sent on the
+// new connection.
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -46,16 +48,16 @@ Round ReceiveOnce(const Runtime& rt, CommSettings& cs, const TimeoutTimer& timer
 }
 
 // How a send ended.
-enum class SendEnd { Sent, Failed, Cancelled };
+enum class SendEnd { Sent, PeerClosed, Failed, Cancelled };
 
 // Sends the whole frame within the connection's 20 s.
 SendEnd SendAll(const Runtime& rt, TcpSocket& socket, ByteView frame, std::string& error) {
   std::size_t done = 0;
-  bool failed = false;
+  int failure = 0;
   const WaitEnd end = WaitFor(rt, kTcpBoundMs, kPollSliceMs, [&](std::uint32_t ms) {
     const int taken = socket.SendSome(frame.data() + done, frame.size() - done, static_cast<int>(ms), error);
     if (taken < 0) {
-      failed = true;
+      failure = taken;
       return true;
     }
     done += static_cast<std::size_t>(taken);
@@ -66,7 +68,8 @@ SendEnd SendAll(const Runtime& rt, TcpSocket& socket, ByteView frame, std::strin
     error = ErrorText(ETIMEDOUT);
     return SendEnd::Failed;
   }
-  return failed ? SendEnd::Failed : SendEnd::Sent;
+  if (failure == 0) return SendEnd::Sent;
+  return failure == kTcpSendPeerClosed ? SendEnd::PeerClosed : SendEnd::Failed;
 }
 
 // Closes, pauses 10 s and opens the connection again; returns what the open returned,
@@ -110,9 +113,18 @@ void CloseTcp(CommSettings& cs) { cs.tcp.reset(); }
 int SendTcp(const Runtime& rt, CommSettings& cs, ByteView frame) {
   std::string error = "not connected";
   if (EnsureConnected(rt, cs)) {
-    switch (SendAll(rt, *cs.tcp, frame, error)) {
+    SendEnd sent = SendAll(rt, *cs.tcp, frame, error);
+    // The far end closed the connection before it took the frame (a port server that ends
+    // a connection after some replies or when idle): as after a close seen while reading,
+    // a new connection at once, and the frame on it.
+    if (sent == SendEnd::PeerClosed) {
+      CloseComPort(rt, cs);
+      sent = EnsureConnected(rt, cs) ? SendAll(rt, *cs.tcp, frame, error) : SendEnd::Failed;
+    }
+    switch (sent) {
       case SendEnd::Sent: return kLinkDone;
       case SendEnd::Cancelled: return kLinkCancelled;
+      case SendEnd::PeerClosed:
       case SendEnd::Failed: break;
     }
   }

@@ -177,7 +177,7 @@ int PosixTcpSocket::SendSome(const std::uint8_t* data, std::size_t count, int wa
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       errorText = ErrorText(errno);
-      return -1;
+      return errno == EPIPE || errno == ECONNRESET ? kTcpSendPeerClosed : -1;
     }
     if (deadline.Passed()) return 0;
     const int events = PollUntil(fd_.Get(), POLLOUT, deadline);
@@ -216,7 +216,7 @@ TcpReceiveResult PosixTcpSocket::Receive(std::uint8_t* data, std::size_t max, in
       return result;
     }
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;  // spurious wake-up
-    result.kind = TcpReceiveResult::Kind::Error;
+    result.kind = errno == ECONNRESET ? TcpReceiveResult::Kind::Closed : TcpReceiveResult::Kind::Error;
     result.errorText = ErrorText(errno);
     return result;
   }

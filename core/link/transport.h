@@ -63,11 +63,15 @@ class SerialOpener {
 
 // Result of one bounded receive on a TCP connection.
 struct TcpReceiveResult {
+  // Closed: the far end ended the connection, in order or by a reset.
   enum class Kind { Data, TimedOut, Closed, Error };
   Kind kind = Kind::TimedOut;
   int count = 0;            // bytes received for Data
-  std::string errorText;    // for Error
+  std::string errorText;    // for Error, and for Closed by a reset
 };
+
+// What SendSome returns when the far end has closed or reset the connection.
+inline constexpr int kTcpSendPeerClosed = -2;
 
 // One connected TCP stream. Every call waits at most the milliseconds it is given, so the
 // link can wait in short slices; sends never raise SIGPIPE.
@@ -76,7 +80,8 @@ class TcpSocket {
   virtual ~TcpSocket() = default;
   // Sends what the connection takes of the count bytes, waiting at most waitMs for room when
   // it takes nothing at once. Returns the number of bytes taken (0 when none within waitMs),
-  // negative on failure (errorText says why).
+  // kTcpSendPeerClosed when the far end has closed or reset the connection, another
+  // negative number on any other failure (errorText says why).
   virtual int SendSome(const std::uint8_t* data, std::size_t count, int waitMs, std::string& errorText) = 0;
   // Waits at most waitMs for bytes, then reads up to max of them.
   virtual TcpReceiveResult Receive(std::uint8_t* data, std::size_t max, int waitMs) = 0;

@@ -90,6 +90,32 @@ TEST(TcpWrite, SendFailureReconnects) {
   }
 }
 
+// A port server that ended the connection before the frame: a new connection at once and
+// the frame on it; without one, the failed send's pause and reconnect.
+TEST(TcpWrite, ASendToAClosedConnectionGoesOutOnANewOneWithoutAPause) {
+  for (const bool reconnects : {true, false}) {
+    TestRuntime t;
+    CommSettings cs = TcpSettings();
+    auto first = OpenTcp(t, cs);
+    first->peerClosed = true;
+    std::shared_ptr<FakeTcpConnection> second;
+    if (reconnects) second = t.tcp.AddConnection();
+    EXPECT_EQ(SNAP_Print(t.rt, cs, FromHex("0E"), 0), reconnects ? kLinkDone : kLinkWriteFailed);
+    EXPECT_TRUE(first->closed);
+    EXPECT_TRUE(first->sent.empty());
+    if (reconnects) {
+      EXPECT_EQ(second->sent, kClockRequest);
+      EXPECT_EQ(t.tcp.connectCalls, 2u);
+      EXPECT_EQ(t.clock.ElapsedMs(), 0u);
+      EXPECT_TRUE(t.debugLines.empty());
+    } else {
+      EXPECT_EQ(t.tcp.connectCalls, 3u);  // at once, then after the pause
+      EXPECT_GE(t.clock.ElapsedMs(), 10000u);
+      EXPECT_LE(t.clock.ElapsedMs(), 10010u);
+    }
+  }
+}
+
 TEST(TcpRead, SenderRules) {
   struct Case {
     const char* name;
@@ -128,7 +154,7 @@ TEST(TcpRead, ReceiveFailureReconnects) {
   int ack = 0;
   EXPECT_EQ(SNAP_Read(t.rt, cs, data, ack), kLinkNoReply);
   ASSERT_EQ(t.debugLines.size(), 1u);
-  EXPECT_EQ(t.debugLines[0], "SNAP_Read  TCP  Fehler: Connection reset by peer");
+  EXPECT_EQ(t.debugLines[0], "SNAP_Read  TCP  Fehler: No route to host");
   EXPECT_TRUE(first->closed);
   EXPECT_FALSE(second->closed);
   EXPECT_EQ(t.tcp.connectCalls, 2u);

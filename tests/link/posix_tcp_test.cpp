@@ -141,8 +141,10 @@ TEST_F(LoopbackServer, ReceiveReportsAnOrderlyCloseAndAReset) {
   ASSERT_NE(reset, nullptr);
   ClosePeer(true);
   start = Clock::now();
+  // A reset ends the connection as a close does (the link opens a new one without a pause);
+  // the text says it was a reset.
   const TcpReceiveResult got = reset->Receive(buffer, sizeof buffer, 5000);
-  EXPECT_EQ(got.kind, Kind::Error);
+  EXPECT_EQ(got.kind, Kind::Closed);
   EXPECT_FALSE(got.errorText.empty());
   EXPECT_LT(MsSince(start), 3000);
 }
@@ -153,14 +155,16 @@ TEST_F(LoopbackServer, SendToAClosedPeerFailsWithoutSigpipe) {
   ClosePeer(false);
   // The first sends may still be buffered; the peer's reset makes a later one fail.
   // SIGPIPE keeps its default action here, so a send that raised it would end the test run.
+  // The failure says that the far end ended the connection, so the link opens a new one
+  // at once instead of pausing.
   const std::vector<std::uint8_t> bytes(512, 0x41);
   std::string error;
-  bool sent = true;
-  for (int i = 0; i < 50 && sent; ++i) {
-    sent = SendWithin(*socket, bytes, 1000, error);
+  int taken = 0;
+  for (int i = 0; i < 50 && taken >= 0; ++i) {
+    taken = socket->SendSome(bytes.data(), bytes.size(), 1000, error);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_FALSE(sent);
+  EXPECT_EQ(taken, kTcpSendPeerClosed);
   EXPECT_FALSE(error.empty());
 }
 

@@ -114,6 +114,7 @@ std::string ExistsQuestion(std::string_view name) {
 class RetrievalTest : public ::testing::Test {
  protected:
   RetrievalTest() {
+    logger_.RecordCommands();
     std::filesystem::create_directories(workDir_);
     TDS_SetFileNames(store_);
     int mode = 0, error = 0;

@@ -88,6 +88,7 @@ const std::string kBaud = Crlf({"Sie haben die Baudrate an KELMOS verändert!", 
 class TransferTest : public ::testing::Test {
  protected:
   TransferTest() {
+    logger_.RecordCommands();
     std::filesystem::create_directories(workDir_);
     sensors_.Append(Sensor("Temperatur", 1, 0));
     sensors_.Append(Sensor("Feuchte", 1, 0));

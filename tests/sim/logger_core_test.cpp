@@ -29,7 +29,7 @@ const char* const kSetClockMarch15 = "54 A1 28 00 01 FF FF 38 22 0C 0F 03 07 D9 
 
 class LoggerCoreTest : public ::testing::Test {
  protected:
-  explicit LoggerCoreTest(double startDate = kMarch15) : clock_(1000, startDate) {}
+  explicit LoggerCoreTest(double startDate = kMarch15) : clock_(1000, startDate) { logger_.RecordCommands(); }
 
   std::vector<Bytes> Feed(ByteView bytes) { return channel_.Feed(bytes); }
   std::vector<Bytes> FeedHex(const std::string& hex) { return Feed(FromHex(hex)); }
@@ -57,6 +57,18 @@ TEST_F(LoggerCoreTest, ReadsItsClockAfterWakeUpBytes) {
   EXPECT_EQ(logger_.Commands()[0].code, 14);
   EXPECT_EQ(logger_.Commands()[0].message, FromHex("0E"));
   EXPECT_TRUE(debugLines_.empty());
+}
+
+// A logger that answers for days keeps no history of its commands unless asked to; the
+// command hook (the --log file) still sees every one.
+TEST_F(LoggerCoreTest, KeepsNoCommandsUnlessAskedTo) {
+  LoggerCore unrecorded{clock_, debug_};
+  LoggerChannel channel{unrecorded};
+  std::size_t seen = 0;
+  unrecorded.onCommand = [&seen](const ReceivedCommand& command) { seen += command.code == 14 ? 1 : 0; };
+  for (int k = 0; k < 1000; ++k) ASSERT_EQ(channel.Feed(FromHex(kClockReadStation1)), Replies({kClockReply123456}));
+  EXPECT_EQ(seen, 1000u);
+  EXPECT_TRUE(unrecorded.Commands().empty());
 }
 
 TEST_F(LoggerCoreTest, AnswersOnlyItsOwnAddressAndAddressZero) {

@@ -166,6 +166,10 @@ int FakeTcpConnection::SendSome(const std::uint8_t* data, std::size_t count, int
     errorText = "Broken pipe";
     return -1;
   }
+  if (peerClosed) {
+    errorText = "Broken pipe";
+    return kTcpSendPeerClosed;
+  }
   if (stallSend) {
     clock_.Advance(static_cast<std::uint64_t>(std::max(waitMs, 0)));
     return 0;
@@ -179,7 +183,7 @@ TcpReceiveResult FakeTcpConnection::Receive(std::uint8_t* data, std::size_t max,
   ++receiveCalls;
   if (failReceive) {
     failReceive = false;
-    return {TcpReceiveResult::Kind::Error, 0, "Connection reset by peer"};
+    return {TcpReceiveResult::Kind::Error, 0, "No route to host"};
   }
   if (rx_.empty() && peerClosed) return {TcpReceiveResult::Kind::Closed, 0, {}};
   AdvanceUntil(clock_, static_cast<std::uint64_t>(std::max(waitMs, 0)),
@@ -187,7 +191,7 @@ TcpReceiveResult FakeTcpConnection::Receive(std::uint8_t* data, std::size_t max,
   if (rx_.empty()) {
     if (failReceive) {
       failReceive = false;
-      return {TcpReceiveResult::Kind::Error, 0, "Connection reset by peer"};
+      return {TcpReceiveResult::Kind::Error, 0, "No route to host"};
     }
     if (peerClosed) return {TcpReceiveResult::Kind::Closed, 0, {}};
     return {TcpReceiveResult::Kind::TimedOut, 0, {}};

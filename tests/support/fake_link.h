@@ -81,7 +81,7 @@ class FakeTcpConnection {
   bool failSend = false;      // every send fails
   bool stallSend = false;     // the far end takes nothing: each send waits out its slice
   bool failReceive = false;   // the next Receive reports a socket error
-  bool peerClosed = false;    // the far end has closed: no bytes, no error
+  bool peerClosed = false;    // the far end has closed: a receive gets no bytes, a send fails
 
   Bytes sent;
   int receiveCalls = 0;
