@@ -30,7 +30,8 @@ for file in usr/bin/kelmos usr/bin/kelmos-commander usr/bin/kelmos-sim \
             usr/share/applications/kelmos-commander.desktop \
             usr/share/icons/hicolor/scalable/apps/kelmos-commander.svg \
             usr/lib/systemd/user/kelmos-collect.service usr/lib/systemd/user/kelmos-collect.timer \
-            usr/share/man/man1/kelmos.1.gz usr/share/doc/kelmos-commander/copyright \
+            usr/share/man/man1/kelmos.1.gz usr/share/man/man1/kelmos-commander.1.gz usr/share/man/man1/kelmos-sim.1.gz \
+            usr/share/doc/kelmos-commander/copyright \
             usr/share/doc/kelmos-commander/changelog.gz; do
   [[ -f "$scratch/$file" ]] || { echo "package-check: missing /$file" >&2; status=1; }
 done

@@ -274,6 +274,8 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"MLREADCF", "msgText_8", M},
     {"MLREADCF", "msgText_9", M},
     {"MLREADCF", "msgText_10", M},
+    {"MLREADCF", "msgText_11", M},
+    {"MLREADCF", "msgText_12", M},
 
     {"MLRESET", "Title", C},
     {"MLRESET", "msgText_1", M},

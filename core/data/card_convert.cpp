@@ -112,11 +112,7 @@ void CardConverter::MeanFile(const fs::path& file, const std::vector<MeanColumn>
   CardRecords in(file, KmhRecordSize(columns.size()));
   for (ByteView record; in.Next(record);) {
     if (!CardCheckByteValid(record)) {
-      ++result_.badRecords;
-      MessageRequest box;
-      box.text = c_.language.Message(kSection, "msgText_6", "Checksummenfehler!");
-      box.icon = MsgIcon::Stop;
-      c_.rt.ui.ShowMessage(box);
+      ReportBadRecord(++result_.badRecords, "msgText_6", "Checksummenfehler!");
     } else if (const KmhRecord decoded = DecodeKmhRecord(record, station.MeanInterval(), values);
                !IsCalendarDate(decoded.time)) {
       RefuseTime();
@@ -170,11 +166,26 @@ void CardConverter::ShowTime(double time, std::string_view mask) {
   c_.view.MessageField(messageText_);
 }
 
-void CardConverter::RefuseTime() {
-  ++result_.badTimes;
+void CardConverter::RefuseTime() { ReportBadRecord(++result_.badTimes, "msgText_10", "Ungültiger Zeitstempel!"); }
+
+void CardConverter::ReportBadRecord(long count, const char* key, const char* text) {
+  if (count > kBadRecordsShown) return;
   MessageRequest box;
-  box.text = c_.language.Message(kSection, "msgText_10", "Ungültiger Zeitstempel!");
+  box.text = c_.language.Message(kSection, key, text);
+  if (count == kBadRecordsShown)
+    box.text += "\r\n" + c_.language.Message(kSection, "msgText_11",
+                                               "Weitere Datensätze mit diesem Fehler werden ohne Meldung übersprungen.");
   box.icon = MsgIcon::Stop;
+  c_.rt.ui.ShowMessage(box);
+}
+
+void CardConverter::ReportUnshownBadRecords() {
+  const long unshown = std::max(0L, result_.badRecords - kBadRecordsShown) + std::max(0L, result_.badTimes - kBadRecordsShown);
+  if (unshown == 0) return;
+  MessageRequest box;
+  box.text = c_.language.LangText(kSection, "msgText_12", "Ohne Meldung übersprungene fehlerhafte Datensätze: ") +
+             std::to_string(unshown) + "\r\n";
+  box.icon = MsgIcon::Exclamation;
   c_.rt.ui.ShowMessage(box);
 }
 

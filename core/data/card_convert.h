@@ -24,6 +24,11 @@ class CardConverter {
   void MeanValues(const std::vector<MeanColumn>& columns, const std::string& headerLine);
   // Step "precipitation events": every .REW file into the event CSV file.
   void Events(const std::string& headerLine);
+  // After the steps: how many bad records were skipped without a message of their own.
+  void ReportUnshownBadRecords();
+
+  // Bad records of one kind that get a message each; the ones after them are counted only.
+  static constexpr long kBadRecordsShown = 10;
 
  private:
   // The file name after the save dialog: the chosen one, stored in the workstation
@@ -41,6 +46,9 @@ class CardConverter {
   bool AfterRecord();
   // A record whose time stamp is no calendar date is skipped and counted, with a message.
   void RefuseTime();
+  // The message on the count-th bad record of a kind: the text up to the last one shown,
+  // which says that the rest are counted only; nothing after it.
+  void ReportBadRecord(long count, const char* key, const char* text);
 
   CardReadContext& c_;
   std::filesystem::path folder_;

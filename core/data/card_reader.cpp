@@ -123,6 +123,7 @@ class CardReading {
       const std::vector<MeanColumn> rain{{c_.current.station.LcdName(0), 1}};
       FileStep([&] { converter.Events(HeaderLine(rain)); });
     }
+    Step([&] { converter.ReportUnshownBadRecords(); });
     if (!result_.cancelled && !result_.fileFault && folder) Step([&] { OfferErase(*folder); });
     Step([&] { c_.view.MessageField(EndText()); });
     return result_;

@@ -276,6 +276,9 @@ bool AppendStatusRecord(const Runtime& rt, const fs::path& workDir, const Status
     const std::size_t next = statusFile.Length() / StatusRecord::kSize + 1;
     if (next <= kStatusFileMaxRecords) {
       statusFile.WriteAt((next - 1) * StatusRecord::kSize, record);
+      // On the disk before the caller goes on: the collection's position moves past the
+      // record's entry only after this returns. Status entries are rare; the sync costs little.
+      statusFile.Sync();
     } else {
       ShortenStatusFile(workDir, statusFile, record);
     }

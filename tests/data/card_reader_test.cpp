@@ -39,7 +39,7 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
-Bytes Cat(std::initializer_list<const char*> hexRecords) {
+Bytes Cat(const std::vector<const char*>& hexRecords) {
   Bytes all;
   for (const char* hex : hexRecords) {
     const Bytes record = FromHex(hex);
@@ -347,6 +347,31 @@ TEST(CardReading, BadCheckByteIsReportedPerRecordAndSkipped) {
 
 // A stamp of year 65535 with a right check byte: no calendar date, so the record is refused.
 constexpr const char* kKmhNoDate = "FF FF 0C 0C 00 00 00 00 00 00 00 00 00";
+
+// A card of junk must not ask for a click per record: ten boxes of each kind, the tenth
+// saying that the rest are only counted, and at the end one box with the count of those.
+TEST(CardReading, AfterTenBadRecordsOfAKindTheRestAreCountedWithoutABoxEach) {
+  CardBench b;
+  b.Card({});
+  std::vector<const char*> records(12, kKmhB1Bad);
+  records.insert(records.end(), 11, kKmhNoDate);
+  records.push_back(kKmhB1);
+  WriteFile(b.folder / "A.KMH", Cat(records));
+  b.s.ui.answers = {MsgAnswer::No};
+  const CardReadResult r = b.Read();
+  EXPECT_EQ(r.badRecords, 12);
+  EXPECT_EQ(r.badTimes, 11);
+  EXPECT_EQ(r.meanRecords, 1);
+  const std::string rest = "\r\nWeitere Datensätze mit diesem Fehler werden ohne Meldung übersprungen.\r\n";
+  std::vector<std::string> expected(9, "Checksummenfehler!\r\n");
+  expected.push_back("Checksummenfehler!\r\n" + rest);
+  expected.insert(expected.end(), 9, "Ungültiger Zeitstempel!\r\n");
+  expected.push_back("Ungültiger Zeitstempel!\r\n" + rest);
+  expected.push_back("Ohne Meldung übersprungene fehlerhafte Datensätze: 3\r\n");
+  ASSERT_EQ(b.s.ui.messages.size(), expected.size() + 1);  // and the erase question
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(b.s.ui.messages[i].text, expected[i]) << i;
+  EXPECT_EQ(b.s.ui.messages[20].icon, MsgIcon::Exclamation);
+}
 
 TEST(CardReading, RecordsWhoseTimeIsNoDateAreRefused) {
   CardBench b;
