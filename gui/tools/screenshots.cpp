@@ -648,7 +648,9 @@ int main(int argc, char* argv[]) {
   AddSampleDefinitions(rt, app);
 
   bool ok = Save(application.window(), out, QStringLiteral("MLSTART"), false);
-  ok &= SaveNew<WorkstationDialog>(out, QStringLiteral("MLARBEITSPLATZ"), nullptr, rt, app);
+  // The dialog as the menu opens it: with the link trace switch (off; nothing is written).
+  const LinkTraceControl trace{[] { return false; }, [](bool) { return true; }};
+  ok &= SaveNew<WorkstationDialog>(out, QStringLiteral("MLARBEITSPLATZ"), nullptr, rt, app, &trace);
   ok &= SaveNew<CsvDialog>(out, QStringLiteral("MLCSV"), nullptr, rt, app);
   ok &= SaveNew<InfoDialog>(out, QStringLiteral("MLINFO"), nullptr, app);
   ok &= SaveNew<LanguageDialog>(out, QStringLiteral("MLSPRACHE"), nullptr, app.language, rt.debug);
