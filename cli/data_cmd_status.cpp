@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "base/file_problems.h"
 #include "data/critical_check.h"
 #include "data/status_codes.h"
 #include "data_cmd.h"
@@ -21,8 +20,8 @@ int RunStatus(CliRuntime& runtime, const CliOptions& options) {
   if (options.clear) return MLSTATUSCODE_CMDCLEAR(runtime.rt(), workDir) == 1 ? kExitDone : kExitRefused;
   CliSession session(runtime, options);
   if (!session.Open() || !session.SelectLinkDefinitions()) return NoLinkExit(session, options);
-  if (!StatusFileReadable(workDir)) {
-    WriteMessage(FileProblemText(&session.app().language, FileProblem::Unreadable, workDir / kStatusFileName));
+  if (const auto problem = StatusFileProblemText(&session.app().language, workDir)) {
+    WriteMessage(*problem);
     return kExitRefused;
   }
   const auto number = static_cast<std::uint16_t>(session.app().current.station.StationNumber());

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "base/cp1252.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
 #include "commands/critical_error.h"
@@ -88,9 +87,11 @@ int IdentityGet(CliRuntime& runtime, const CliOptions& options) {
 // form or the field cannot hold it.
 std::string IdentityText(const std::string& option, const std::string& given, std::size_t most) {
   std::string text = TrimBlanks(given);
-  const std::optional<Bytes> bytes = Utf8ToCp1252Exactly(text);
-  if (!bytes) throw UsageError(option + ": '" + text + "' has a character without a Windows-1252 form");
-  if (bytes->size() > most) throw UsageError(option + ": at most " + std::to_string(most) + " characters");
+  const IdentityTextFault fault = CheckIdentityText(text, most);
+  if (fault == IdentityTextFault::NoWindows1252Form)
+    throw UsageError(option + ": '" + text + "' has a character without a Windows-1252 form");
+  if (fault == IdentityTextFault::TooLong)
+    throw UsageError(option + ": at most " + std::to_string(most) + " characters");
   return text;
 }
 
@@ -104,8 +105,8 @@ IdentityForm IdentityFormOf(const CliOptions& options, double& commissioned) {
     if (*options.article == kIdentityArticleNumbers[i]) form.article = static_cast<int>(i);
   if (form.article < 0)
     throw UsageError("--article: expected 00.48213.100000, 00.48213.500000 or 00.48213.600000");
-  form.serialNumber = IdentityText("--serial", *options.identitySerial, 12);
-  form.comment = IdentityText("--comment", options.comment.value_or(""), 89);
+  form.serialNumber = IdentityText("--serial", *options.identitySerial, kIdentitySerialLength);
+  form.comment = IdentityText("--comment", options.comment.value_or(""), kIdentityCommentLength);
   const std::string& text = *options.identityDate;
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':')
     throw UsageError("--date: expected 'YYYY-MM-DD HH:MM:SS', got '" + text + "'");

@@ -516,6 +516,9 @@ constexpr auto kKeys = std::to_array<LanguageKey>({
     {"TMMESSEN", "spkExtra", C},
     {"TMMESSEN", "spkWarmUp", C},
     {"TMMESSEN", "spkDetails", C},
+
+    {"MLIDENTITAET", "msgNoWindows1252Form", M},
+    {"MLIDENTITAET", "msgTextTooLong", M},
 });
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/file_problems.h"
 #include "base/file_replace.h"
 #include "base/half_even.h"
 #include "base/language.h"
@@ -298,6 +299,11 @@ bool StatusFileReadable(const fs::path& workDir) {
   const fs::path file = workDir / kStatusFileName;
   std::error_code error;
   return (!fs::exists(file, error) && !error) || ReadWholeFile(file).has_value();
+}
+
+std::optional<std::string> StatusFileProblemText(const Language* language, const fs::path& workDir) {
+  if (StatusFileReadable(workDir)) return std::nullopt;
+  return FileProblemText(language, FileProblem::Unreadable, workDir / kStatusFileName);
 }
 
 std::vector<StatusRecord> ReadStatusFile(const fs::path& workDir) {

@@ -4,6 +4,7 @@
 // the status words of downloaded records are kept.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,9 @@ bool ML_Store_Status(const Runtime& rt, const std::filesystem::path& workDir, st
 // False when workDir holds an SC.DAT that cannot be read (a directory in its place, no
 // permission); a missing file is an empty one.
 bool StatusFileReadable(const std::filesystem::path& workDir);
+// The message that names an SC.DAT that cannot be read; nothing when it can be read or is
+// missing. German without a language.
+std::optional<std::string> StatusFileProblemText(const Language* language, const std::filesystem::path& workDir);
 
 // The whole records of SC.DAT in order; empty when the file is missing. A partial record
 // at the end is left out.

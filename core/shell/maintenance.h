@@ -54,8 +54,13 @@ inline constexpr int kIdentityComPorts = 32;  // "COM1:" .. "COM32:"
 // The comment field of the identity record (the commissioning date is its FirmwareDate).
 inline constexpr std::size_t kIdentityComment = 38, kIdentityCommentWidth = 90;
 
-// The six commissioning fields, in the order the dialog shows them.
-enum class IdentityField : int { Day, Month, Year, Hour, Minute, Second, None };
+// The characters the record keeps of the serial number and of the comment (each field
+// ends with a NUL).
+inline constexpr std::size_t kIdentitySerialLength = CfgIdentity::kSerialNumberWidth - 1;  // 12
+inline constexpr std::size_t kIdentityCommentLength = kIdentityCommentWidth - 1;           // 89
+
+// The six commissioning fields, in the order the dialog shows them, then the two texts.
+enum class IdentityField : int { Day, Month, Year, Hour, Minute, Second, Serial, Comment, None };
 
 struct IdentityForm {
   int article = 0;  // index into kIdentityArticleNumbers; -1 nothing selected
@@ -81,6 +86,11 @@ IdentityForm NewIdentityForm(double now);
 // the date in `date`.
 IdentityField CheckIdentityDate(const std::array<std::string, 6>& fields, double& date);
 
+enum class IdentityTextFault { None, NoWindows1252Form, TooLong };
+// Whether a text of the form, trimmed, goes into a record field of `most` characters as it
+// stands: every character has a Windows-1252 form, and characters, not UTF-8 bytes, count.
+IdentityTextFault CheckIdentityText(std::string_view utf8, std::size_t most);
+
 // The link of the identity dialog: the chosen port and rate, 10 s, 3 repetitions, woken
 // logger, any station address.
 CommSettings IdentityCommSettings(int comPort, int baud);
@@ -89,10 +99,12 @@ CfgIdentity BuildIdentityRecord(const IdentityForm& form, double commissioned);
 
 struct IdentityOutcome {
   int result = 0;                           // 1 when the logger took or gave the record
-  IdentityField focus = IdentityField::None;  // the date field to focus (send only)
+  IdentityField focus = IdentityField::None;  // the field to focus (send only)
 };
 
-// "ID senden": checks the date, then writes the identity record to the logger.
+// "ID senden": checks the date, then the serial number and the comment (a text the record
+// cannot hold as it stands is refused with a message), then writes the identity record to
+// the logger.
 IdentityOutcome MLIDENTITAET_SendIdentity(const Runtime& rt, const Language& language, const IdentityForm& form);
 // "ID abrufen": empties the form's record fields, then fills them from the logger.
 IdentityOutcome MLIDENTITAET_FetchIdentity(const Runtime& rt, const Language& language, IdentityForm& form);

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "base/bytes.h"
+#include "base/cp1252.h"
 #include "base/ole_date.h"
 #include "commands/clock_commands.h"
 #include "commands/config_commands.h"
@@ -83,6 +85,12 @@ IdentityField CheckIdentityDate(const std::array<std::string, 6>& fields, double
   return IdentityField::None;
 }
 
+IdentityTextFault CheckIdentityText(std::string_view utf8, std::size_t most) {
+  const std::optional<Bytes> encoded = Utf8ToCp1252Exactly(TrimBlanks(utf8));
+  if (!encoded) return IdentityTextFault::NoWindows1252Form;
+  return encoded->size() > most ? IdentityTextFault::TooLong : IdentityTextFault::None;
+}
+
 CommSettings IdentityCommSettings(int comPort, int baud) {
   CommSettings cs;
   cs.Port = comPort;
@@ -128,6 +136,32 @@ void FillFormFromRecord(IdentityForm& form, const CfgIdentity& record) {
   form.comment = ReadZeroText(record.bytes, kIdentityComment, kIdentityCommentWidth);
 }
 
+// The first of serial number and comment that the record cannot hold as it stands, told in
+// a stop box with the dialog's label and the text; None when both fit.
+IdentityField RefuseIdentityText(const Runtime& rt, const Language& language, const IdentityForm& form) {
+  struct Text {
+    IdentityField field;
+    const char* label;
+    const std::string& utf8;
+    std::size_t most;
+  };
+  const Text texts[] = {{IdentityField::Serial, "Seriennummer:", form.serialNumber, kIdentitySerialLength},
+                        {IdentityField::Comment, "Kommentar:", form.comment, kIdentityCommentLength}};
+  for (const Text& text : texts) {
+    const IdentityTextFault fault = CheckIdentityText(text.utf8, text.most);
+    if (fault == IdentityTextFault::None) continue;
+    const std::string why =
+        fault == IdentityTextFault::NoWindows1252Form
+            ? language.LangText("MLIDENTITAET", "msgNoWindows1252Form",
+                                "Der Text enthält ein Zeichen ohne Windows-1252-Form und wird nicht gesendet:")
+            : language.LangText("MLIDENTITAET", "msgTextTooLong",
+                                "Der Text ist länger als sein Feld und wird nicht gesendet:");
+    ShowStop(rt.ui, why + "\r\n" + text.label + " " + TrimBlanks(text.utf8) + "\r\n");
+    return text.field;
+  }
+  return IdentityField::None;
+}
+
 }  // namespace
 
 IdentityOutcome MLIDENTITAET_SendIdentity(const Runtime& rt, const Language& language, const IdentityForm& form) {
@@ -135,6 +169,8 @@ IdentityOutcome MLIDENTITAET_SendIdentity(const Runtime& rt, const Language& lan
   try {
     double commissioned = 0.0;
     outcome.focus = CheckIdentityDate(form.dateFields, commissioned);
+    if (outcome.focus != IdentityField::None) return outcome;
+    outcome.focus = RefuseIdentityText(rt, language, form);
     if (outcome.focus != IdentityField::None) return outcome;
     const CfgIdentity record = BuildIdentityRecord(form, commissioned);
     StationLink link(rt, form.link ? *form.link : IdentityCommSettings(form.comPort, form.baud));

@@ -69,8 +69,9 @@ IdentityDialog::IdentityDialog(QWidget* parent, const kelmos::Runtime& rt, kelmo
   article_ = new QComboBox(this);
   article_->setObjectName(QStringLiteral("cboArticle"));
   for (const std::string_view number : kelmos::kIdentityArticleNumbers) article_->addItem(ToQString(number));
-  serial_ = TextEdit(this, "txtSerial", 12);
-  comment_ = TextEdit(this, "txtComment", 89);
+  // Every character the record can hold is one UTF-16 unit, so the lengths count characters.
+  serial_ = TextEdit(this, "txtSerial", static_cast<int>(kelmos::kIdentitySerialLength));
+  comment_ = TextEdit(this, "txtComment", static_cast<int>(kelmos::kIdentityCommentLength));
   port_ = new QComboBox(this);
   port_->setObjectName(QStringLiteral("cboComPort"));
   for (int n = 1; n <= kelmos::kIdentityComPorts; ++n) port_->addItem(QStringLiteral("COM%1:").arg(n), n);
@@ -149,7 +150,9 @@ void IdentityDialog::Send() {
   kelmos::IdentityOutcome outcome;
   Run([&] { outcome = kelmos::MLIDENTITAET_SendIdentity(rt_, app_.language, Form()); });
   if (outcome.focus == IdentityField::None) return;
-  QLineEdit* field = date_[Index(outcome.focus)];
+  QLineEdit* field = outcome.focus == IdentityField::Serial    ? serial_
+                     : outcome.focus == IdentityField::Comment ? comment_
+                                                               : date_[Index(outcome.focus)];
   field->setFocus();
   field->selectAll();
 }

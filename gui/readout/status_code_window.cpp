@@ -1,6 +1,7 @@
 // MLSTATUSCODE "Statuscode anzeigen" (master mode): the status words of the current
 // station kept in SC.DAT, a dashed line before each download, and "Statusfile löschen".
-// Its texts are not translated.
+// Its texts are not translated; an SC.DAT that cannot be read is named in the shared file
+// message instead of showing an empty list.
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -11,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "base/message_box.h"
 #include "base/runtime.h"
 #include "data/critical_check.h"
+#include "data/status_codes.h"
 #include "kit/accessible.h"
 #include "readout/readout_dialog.h"
 #include "readout/readout_windows.h"
@@ -35,7 +38,10 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 class StatusCodeDialog : public ReadoutDialog {
  public:
   StatusCodeDialog(QWidget* parent, const kelmos::Runtime& rt, kelmos::AppState& app)
-      : ReadoutDialog(parent, rt, WhileBusy::StopAndClose), rt_(rt), workDir_(std::filesystem::current_path()),
+      : ReadoutDialog(parent, rt, WhileBusy::StopAndClose),
+        rt_(rt),
+        language_(app.language),
+        workDir_(std::filesystem::current_path()),
         stationNumber_(static_cast<std::uint16_t>(app.current.station.StationNumber())),
         list_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("MLSTATUSCODE"));
@@ -67,6 +73,10 @@ class StatusCodeDialog : public ReadoutDialog {
 
  private:
   void List() {
+    if (const auto problem = kelmos::StatusFileProblemText(&language_, workDir_)) {
+      kelmos::ShowStop(rt_.ui, *problem + "\r\n");
+      return;
+    }
     const std::optional<std::string> text = kelmos::StatusCodeListText(rt_, workDir_, stationNumber_);
     if (text) list_->setPlainText(MessageBoxText(*text));
   }
@@ -76,6 +86,7 @@ class StatusCodeDialog : public ReadoutDialog {
   }
 
   const kelmos::Runtime& rt_;
+  const kelmos::Language& language_;
   std::filesystem::path workDir_;
   std::uint16_t stationNumber_;
   QPlainTextEdit* list_;

@@ -35,6 +35,7 @@ Application::Application(StartOptions options, HelpFunctions help, QObject* pare
       help_(std::move(help)),
       runtime_(options_.dataDir),
       app_(options_.dataDir, options_.languageDir) {
+  runtime_.SetLanguage(&app_.language);
   keepAlive_.setInterval(kKeepAliveMs);
   startLanguage_.setSingleShot(true);
   startLanguage_.setInterval(kStartLanguageCheckMs);

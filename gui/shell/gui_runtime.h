@@ -1,10 +1,15 @@
 #pragma once
 // The desktop program's surroundings for the core: real time, the Qt front end, the run
 // flags of the forms, the debug output on standard error and the POSIX link layers.
+#include <QObject>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/diagnostics.h"
+#include "base/file_problems.h"
 #include "base/run_flags.h"
 #include "base/runtime.h"
 #include "link/link_trace.h"
@@ -18,7 +23,10 @@ class GuiRuntime {
  public:
   // workDir holds the port map of the serial layer.
   explicit GuiRuntime(const std::filesystem::path& workDir)
-      : workDir_(workDir), serial_(workDir), rt_{clock_, ui_, flags_, debug_, serial_, tcp_, &trace_} {
+      : workDir_(workDir),
+        serial_(workDir, [this](FileProblem problem,
+                                const std::filesystem::path& file) { ReportPortMapProblem(problem, file); }),
+        rt_{clock_, ui_, flags_, debug_, serial_, tcp_, &trace_} {
     if (LinkTraceSetting(workDir_)) SwitchTraceOn();
   }
   GuiRuntime(const GuiRuntime&) = delete;
@@ -37,8 +45,13 @@ class GuiRuntime {
     return true;
   }
   bool LinkTraceOn() const { return trace_.IsOn(); }
+  // The language of the messages about the port map; German without one.
+  void SetLanguage(const Language* language) { language_ = language; }
 
  private:
+  // A damaged or unreadable port map is told in a stop box, once for each problem and
+  // file in a session, and always on the window thread.
+  void ReportPortMapProblem(FileProblem problem, const std::filesystem::path& file);
   bool SwitchTraceOn() { return trace_.IsOn() || trace_.SwitchOn(DailyTracePath(workDir_, clock_.Now())); }
 
   std::filesystem::path workDir_;
@@ -50,6 +63,9 @@ class GuiRuntime {
   PosixTcpConnector tcp_;
   LinkTraceSwitch trace_{clock_};
   Runtime rt_;
+  const Language* language_ = nullptr;
+  std::set<std::pair<FileProblem, std::string>> toldMapProblems_;
+  QObject windowThread_;  // lives on the window thread; receives the reports of other threads
 };
 
 }  // namespace kelmos::gui

@@ -2,8 +2,8 @@
 // own front end: "Uhr stellen" sets the logger clock that "kelmos clock get" then reads,
 // "Reboot" and "Uhr stellen" talk to the logger without asking, "Reset" and "Clear CF"
 // ask first with No preselected and reach the logger only after Yes; the identity dialog
-// refuses an impossible commissioning date field by field and writes and reads the record
-// over the simulator's serial line.
+// refuses an impossible commissioning date field by field and a text with a character that
+// Windows-1252 lacks, and writes and reads the record over the simulator's serial line.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -59,6 +59,16 @@ struct Simulator {
     for (std::string line; std::getline(in, line);)
       if (line.starts_with("code=")) codes << std::atoi(line.c_str() + 5);
     return codes;
+  }
+  // The messages of the commands with this code, in order.
+  QList<QByteArray> Messages(int code) const {
+    QList<QByteArray> messages;
+    const std::string prefix = "code=" + std::to_string(code) + " message=";
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with(prefix))
+        messages << QByteArray::fromHex(QByteArray::fromStdString(line.substr(prefix.size())));
+    return messages;
   }
 
   std::filesystem::path log;
@@ -167,6 +177,19 @@ struct IdentityControls {
   }
   QWidget* dialog;
 };
+
+// Maps COM5 to the simulator's serial line, runs the identity dialog with COM5 chosen and
+// drives it with drive() once it is open.
+void DriveIdentity(Session& session, const Simulator& sim, const std::function<void(const IdentityControls&)>& drive) {
+  session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
+  guitest::DriveModal(
+      [&] {
+        const IdentityControls controls(QApplication::activeModalWidget());
+        controls.UseSimulatorPort();
+        drive(controls);
+      },
+      [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+}
 
 // The four command dialogs.
 constexpr std::array<DialogRunner, 4> kCommandDialogs = {&RunClockDialog, &RunRebootDialog, &RunFactoryResetDialog,
@@ -353,45 +376,69 @@ class MaintenanceSimTest : public QObject {
     }
   }
 
-  void IdentityRefusesAnImpossibleDate_data() {
+  // An impossible commissioning date, or a text with a character that Windows-1252 lacks,
+  // is refused before the link opens; the refused field takes the focus with its text
+  // selected. A text is refused with a message naming the field and the text.
+  void IdentityRefusesAFieldBeforeTheLink_data() {
     QTest::addColumn<QStringList>("fields");  // day, month, year, hour, minute, second
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("focused");
-    QTest::newRow("31 April") << QStringList{"31", "04", "2031", "10", "20", "30"} << "txtDay";
-    QTest::newRow("29 February of a common year") << QStringList{"29", "02", "2031", "10", "20", "30"} << "txtDay";
-    QTest::newRow("month 13") << QStringList{"15", "13", "2031", "10", "20", "30"} << "txtMonth";
-    QTest::newRow("hour 24") << QStringList{"15", "05", "2031", "24", "20", "30"} << "txtHour";
-    QTest::newRow("minute 60") << QStringList{"15", "05", "2031", "10", "60", "30"} << "txtMinute";
-    QTest::newRow("second 61, day 31 April too") << QStringList{"31", "04", "2031", "10", "20", "61"} << "txtSecond";
+    QTest::addColumn<QString>("refused");  // the message's last line; empty: no message
+    const QStringList valid{"15", "05", "2031", "10", "20", "30"};
+    const QString serial = QStringLiteral("A7-000042"), comment = QStringLiteral("Mast Nord");
+    const auto date = [&](const char* row, const QStringList& fields, const char* focused) {
+      QTest::newRow(row) << fields << serial << comment << focused << QString();
+    };
+    date("31 April", {"31", "04", "2031", "10", "20", "30"}, "txtDay");
+    date("29 February of a common year", {"29", "02", "2031", "10", "20", "30"}, "txtDay");
+    date("month 13", {"15", "13", "2031", "10", "20", "30"}, "txtMonth");
+    date("hour 24", {"15", "05", "2031", "24", "20", "30"}, "txtHour");
+    date("minute 60", {"15", "05", "2031", "10", "60", "30"}, "txtMinute");
+    date("second 61, day 31 April too", {"31", "04", "2031", "10", "20", "61"}, "txtSecond");
+    QTest::newRow("comment") << valid << serial << QString::fromUtf8("Łódź") << "txtComment"
+                             << QString::fromUtf8("Kommentar: Łódź");
+    QTest::newRow("serial") << valid << QString::fromUtf8("SN→1") << comment << "txtSerial"
+                            << QString::fromUtf8("Seriennummer: SN→1");
   }
 
-  void IdentityRefusesAnImpossibleDate() {
+  void IdentityRefusesAFieldBeforeTheLink() {
     QFETCH(QStringList, fields);
+    QFETCH(QString, serial);
+    QFETCH(QString, comment);
     QFETCH(QString, focused);
+    QFETCH(QString, refused);
     QTemporaryDir dir;
     Simulator sim(dir.path().toStdString());
     QVERIFY(!sim.pty.empty());
     Session session(sim.port);
-    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
     BoxAnswerer boxes(false);
     QString focusName, selected, text;
-    guitest::DriveModal(
-        [&] {
-          const IdentityControls controls(QApplication::activeModalWidget());
-          controls.UseSimulatorPort();
-          controls.SetDate(fields);
-          controls.Click("cmdSendID");
-          QWidget* focus = controls.dialog->focusWidget();
-          focusName = focus == nullptr ? QString() : focus->objectName();
-          if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
-            selected = edit->selectedText();
-            text = edit->text();
-          }
-        },
-        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    DriveIdentity(session, sim, [&](const IdentityControls& controls) {
+      controls.SetDate(fields);
+      controls.Edit("txtSerial")->setText(serial);
+      controls.Edit("txtComment")->setText(comment);
+      controls.Click("cmdSendID");
+      QWidget* focus = controls.dialog->focusWidget();
+      focusName = focus == nullptr ? QString() : focus->objectName();
+      if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        selected = edit->selectedText();
+        text = edit->text();
+      }
+    });
     QCOMPARE(focusName, focused);
     QVERIFY(!text.isEmpty());
     QCOMPARE(selected, text);
-    QVERIFY(boxes.shown.empty());
+    if (refused.isEmpty()) {
+      QVERIFY(boxes.shown.empty());
+    } else {
+      QCOMPARE(boxes.shown.size(), std::size_t{1});
+      QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
+      QCOMPARE(boxes.shown[0].text,
+               QString::fromUtf8("Der Text enthält ein Zeichen ohne Windows-1252-Form und wird nicht gesendet:\n") +
+                   refused);
+    }
+    // Not a byte reached the logger, so its identity is the one it had.
     QVERIFY(sim.Codes().isEmpty());
   }
 
@@ -433,44 +480,57 @@ class MaintenanceSimTest : public QObject {
     Simulator sim(dir.path().toStdString());
     QVERIFY(!sim.pty.empty());
     Session session(sim.port);
-    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
     const QStringList date{"07", "03", "2031", "08", "05", "09"};
     {
       BoxAnswerer boxes(false);
-      guitest::DriveModal(
-          [&] {
-            const IdentityControls controls(QApplication::activeModalWidget());
-            controls.UseSimulatorPort();
-            controls.List("cboArticle")->setCurrentIndex(2);
-            controls.Edit("txtSerial")->setText(QStringLiteral("A7-000042"));
-            controls.SetDate(date);
-            controls.Edit("txtComment")->setText(QStringLiteral("Mast Nord"));
-            controls.Click("cmdSendID");
-          },
-          [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+      DriveIdentity(session, sim, [&](const IdentityControls& controls) {
+        controls.List("cboArticle")->setCurrentIndex(2);
+        controls.Edit("txtSerial")->setText(QStringLiteral("A7-000042"));
+        controls.SetDate(date);
+        controls.Edit("txtComment")->setText(QStringLiteral("Mast Nord"));
+        controls.Click("cmdSendID");
+      });
       QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich eingestellt!")));
       QVERIFY(sim.Codes().contains(kSetIdentityCode));
     }
     BoxAnswerer boxes(false);
     QStringList readDate;
     QString article, serial, comment;
-    guitest::DriveModal(
-        [&] {
-          const IdentityControls controls(QApplication::activeModalWidget());
-          controls.UseSimulatorPort();
-          controls.Click("cmdGetID");
-          readDate = controls.Date();
-          article = controls.List("cboArticle")->currentText();
-          serial = controls.Edit("txtSerial")->text();
-          comment = controls.Edit("txtComment")->text();
-        },
-        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    DriveIdentity(session, sim, [&](const IdentityControls& controls) {
+      controls.Click("cmdGetID");
+      readDate = controls.Date();
+      article = controls.List("cboArticle")->currentText();
+      serial = controls.Edit("txtSerial")->text();
+      comment = controls.Edit("txtComment")->text();
+    });
     QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich abgerufen!")));
     QVERIFY(sim.Codes().contains(kGetIdentityCode));
     QCOMPARE(readDate, date);
     QCOMPARE(article, QStringLiteral("00.48213.600000"));
     QCOMPARE(serial, QStringLiteral("A7-000042"));
     QCOMPARE(comment, QStringLiteral("Mast Nord"));
+  }
+
+  // Umlauts are one byte each in the record; a field's width counts characters, so twelve
+  // of them fill the serial number.
+  void IdentitySendsUmlautsAsWindows1252() {
+    QTemporaryDir dir;
+    Simulator sim(dir.path().toStdString());
+    QVERIFY(!sim.pty.empty());
+    Session session(sim.port);
+    BoxAnswerer boxes(false);
+    DriveIdentity(session, sim, [&](const IdentityControls& controls) {
+      controls.Edit("txtSerial")->setText(QString::fromUtf8("ÄÖÜäöüßÄÖÜäö"));
+      controls.Edit("txtComment")->setText(QString::fromUtf8("Zügspitze"));
+      controls.Click("cmdSendID");
+    });
+    QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich eingestellt!")));
+    const QList<QByteArray> sent = sim.Messages(kSetIdentityCode);
+    QCOMPARE(sent.size(), 1);
+    const QByteArray record = sent[0].mid(1, 128);  // the record after the command code
+    QCOMPARE(record.size(), 128);
+    QCOMPARE(record.mid(17, 13).toHex(' '), QByteArray("c4 d6 dc e4 f6 fc df c4 d6 dc e4 f6 00"));
+    QCOMPARE(record.mid(38, 10).toHex(' '), QByteArray("5a fc 67 73 70 69 74 7a 65 00"));
   }
 
   void IdentityWithAnUnknownArticleLeavesTheListUnselected() {
@@ -489,22 +549,17 @@ class MaintenanceSimTest : public QObject {
     Simulator sim(dir.path().toStdString());
     QVERIFY(!sim.pty.empty());
     Session session(sim.port);
-    session.env.WriteFile("KELMOS.PORTS", "COM" + std::to_string(kSimComPort) + "=" + sim.pty + "\n");
     BoxAnswerer boxes(false);
     QStringList date;
     int article = 0;
     QString serial, comment;
-    guitest::DriveModal(
-        [&] {
-          const IdentityControls controls(QApplication::activeModalWidget());
-          controls.UseSimulatorPort();
-          controls.Click("cmdGetID");
-          date = controls.Date();
-          article = controls.List("cboArticle")->currentIndex();
-          serial = controls.Edit("txtSerial")->text();
-          comment = controls.Edit("txtComment")->text();
-        },
-        [&] { return RunIdentityDialog(nullptr, session.rt, session.env.app); });
+    DriveIdentity(session, sim, [&](const IdentityControls& controls) {
+      controls.Click("cmdGetID");
+      date = controls.Date();
+      article = controls.List("cboArticle")->currentIndex();
+      serial = controls.Edit("txtSerial")->text();
+      comment = controls.Edit("txtComment")->text();
+    });
     QVERIFY(boxes.Showed(QStringLiteral("Die ID Daten des KELMOS wurde erfolgreich abgerufen!")));
     QCOMPARE(article, -1);
     QCOMPARE(date, (QStringList{"31", "12", "1899", "12", "00", "00"}));

@@ -20,6 +20,7 @@ struct ShownBox {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool question = false;       // Yes and No buttons
   bool noPreselected = false;  // its default button is No
+  bool onWindowThread = true;  // made and shown by the window thread
 };
 
 // Answers every message box - Yes or No where it asks, OK otherwise - and keeps it.
@@ -34,7 +35,8 @@ class BoxAnswerer {
         QAbstractButton* yes = box->button(QMessageBox::Yes);
         QAbstractButton* no = box->button(QMessageBox::No);
         const bool question = yes != nullptr && no != nullptr;
-        shown.push_back({box->text(), box->icon(), question, no != nullptr && box->defaultButton() == no});
+        shown.push_back({box->text(), box->icon(), question, no != nullptr && box->defaultButton() == no,
+                         box->thread() == QApplication::instance()->thread()});
         if (question) (answerYes ? yes : no)->click();
         else box->button(QMessageBox::Ok)->click();
       }

@@ -352,6 +352,31 @@ class ReadoutWindowsTest : public QObject {
     QCOMPARE(env.app.HelpContext, 4100);
   }
 
+  // An SC.DAT that cannot be read (a folder in its place) is named as `kelmos status` names
+  // it, not shown as an empty list.
+  void UnreadableStatusFileIsNamed() {
+    guitest::GuiTestEnv env;
+    QtFrontEnd ui;
+    const Runtime rt{env.clock, ui, env.flags, env.debug, env.serial, env.tcp};
+    env.app.current.station.SetStationNumber(7);
+    fs::create_directory(env.Dir() / "SC.DAT");
+    guitest::BoxAnswerer boxes(false);
+    QString listed = QStringLiteral("not looked at");
+    guitest::DriveModal(
+        [&] {
+          auto* form = QApplication::activeModalWidget();
+          QVERIFY(form != nullptr);
+          QTRY_COMPARE(boxes.shown.size(), std::size_t{1});
+          listed = Child<QPlainTextEdit>(form, "txtStatus")->toPlainText();
+        },
+        [&] { return RunStatusCodeWindow(nullptr, rt, env.app); });
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    QCOMPARE(boxes.shown[0].text, QString::fromUtf8("Die Datei kann nicht gelesen werden: ") +
+                                      QString::fromStdString((env.Dir() / "SC.DAT").string()));
+    QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
+    QVERIFY(listed.isEmpty());
+  }
+
   // With another language than German the captions come from the language file; the
   // status list keeps its German texts.
   void CaptionsFromTheLanguageFile_data() {

@@ -332,6 +332,53 @@ TEST(IdentitySend, ImpossibleDateFocusesTheFieldAndSendsNothing) {
   EXPECT_EQ(b.s.base.line().openCount, 0);
 }
 
+TEST(IdentityText, CountsCharactersAndRefusesWhatWindows1252Lacks) {
+  struct Case {
+    std::string utf8;
+    std::size_t most;
+    IdentityTextFault expected;
+  };
+  const Case cases[] = {
+      {"Zügspitze", 9, IdentityTextFault::None},
+      {"ÄÖÜäöüßÄÖÜäö", 12, IdentityTextFault::None},  // 24 UTF-8 bytes, 12 characters
+      {"ÄÖÜäöüßÄÖÜäöx", 12, IdentityTextFault::TooLong},
+      {"  Mast  ", 4, IdentityTextFault::None},  // trimmed first
+      {"€ 5", 3, IdentityTextFault::None},       // 0x80 in Windows-1252
+      {"Łódź", 89, IdentityTextFault::NoWindows1252Form},
+      {"SN→1", 12, IdentityTextFault::NoWindows1252Form},
+      {"ab\xC3", 12, IdentityTextFault::NoWindows1252Form},  // cut UTF-8 sequence
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckIdentityText(c.utf8, c.most), c.expected) << c.utf8;
+}
+
+TEST(IdentitySend, TextWithoutWindows1252FormIsRefusedBeforeTheLinkOpens) {
+  struct Case {
+    std::string serial, comment;
+    IdentityField focus;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"SN-0042", "Łódź", IdentityField::Comment,
+       "S:Der Text enthält ein Zeichen ohne Windows-1252-Form und wird nicht gesendet:\r\nKommentar: Łódź\r\n"},
+      {" SN→1 ", "Łódź", IdentityField::Serial,
+       "S:Der Text enthält ein Zeichen ohne Windows-1252-Form und wird nicht gesendet:\r\nSeriennummer: SN→1\r\n"},
+      {"SN-0042", std::string(90, 'x'), IdentityField::Comment,
+       "S:Der Text ist länger als sein Feld und wird nicht gesendet:\r\nKommentar: " + std::string(90, 'x') +
+           "\r\n"},
+  };
+  for (const Case& c : cases) {
+    Bench b;
+    IdentityForm form = SampleForm();
+    form.serialNumber = c.serial;
+    form.comment = c.comment;
+    const IdentityOutcome outcome = MLIDENTITAET_SendIdentity(b.s.rt, b.language, form);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.focus, c.focus);
+    EXPECT_EQ(b.Shown(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(b.s.base.line().openCount, 0);
+  }
+}
+
 TEST(IdentitySend, CriticalErrorStopsBeforeTheRecord) {
   Bench b;
   sim::LoggerState state = b.logger.State();
