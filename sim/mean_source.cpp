@@ -53,9 +53,18 @@ std::vector<float> GeneratedMeanValues(MeanMinute stamp, std::size_t columns) {
   return values;
 }
 
+// Sunlight from 0 at 07:00 to 1 at noon and back to 0 at 17:00; 0 at night.
+double Sunlight(int minuteOfDay) {
+  constexpr int kSunrise = 7 * 60;
+  constexpr int kDaylight = 10 * 60;
+  const double x = (minuteOfDay - kSunrise) / double{kDaylight};
+  return x > 0.0 && x < 1.0 ? std::sin(std::numbers::pi * x) : 0.0;
+}
+
 float WeatherMeanValue(int minuteOfDay, std::size_t channel, MeanRole role) {
   struct Course {
     double mean, swing, spread, lowest;  // value = mean + swing * day, extremes ± spread
+    bool sunlit = false;                 // day and spread follow the sunlight instead
   };
   // day runs from -1 at 03:00 to +1 at 15:00.
   constexpr std::array<Course, 7> kCourses = {{
@@ -64,15 +73,17 @@ float WeatherMeanValue(int minuteOfDay, std::size_t channel, MeanRole role) {
       {75.0, -15.0, 2.0, 0.0},       // humidity (%)
       {1013.0, 1.5, 0.2, 0.0},       // air pressure (hPa)
       {225.0, 40.0, 25.0, 0.0},      // wind direction (°)
-      {300.0, 400.0, 60.0, 0.0},     // global radiation (W/m²)
+      {0.0, 650.0, 60.0, 0.0, true}, // global radiation (W/m²), none at night
       {3.0, 2.0, 1.5, 0.0},          // wind speed (m/s)
   }};
   const Course course = channel < kCourses.size()
                             ? kCourses[channel]
                             : Course{10.0 * static_cast<double>(channel), 2.0, 0.5, -1e9};
-  const double day = std::sin(2.0 * std::numbers::pi * (minuteOfDay / double{kMinutesPerDay} - 0.375));
+  const double sun = Sunlight(minuteOfDay);
+  const double day = course.sunlit ? sun : std::sin(2.0 * std::numbers::pi * (minuteOfDay / double{kMinutesPerDay} - 0.375));
   const double mean = std::max(course.lowest, course.mean + course.swing * day);
-  const double offset = role == MeanRole::Minimum ? -course.spread : role == MeanRole::Maximum ? course.spread : 0.0;
+  const double spread = course.sunlit ? course.spread * sun : course.spread;
+  const double offset = role == MeanRole::Minimum ? -spread : role == MeanRole::Maximum ? spread : 0.0;
   const double value = std::max(course.lowest, mean + offset);
   return static_cast<float>(std::round(value * 10.0) / 10.0);
 }

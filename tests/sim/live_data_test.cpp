@@ -4,12 +4,14 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/ole_date.h"
 #include "link/snap_codec.h"
 #include "live_data.h"
 #include "mean_handler.h"
+#include "mean_source.h"
 #include "state_file.h"
 
 namespace kelmos::sim {
@@ -67,6 +69,25 @@ TEST(SimLiveData, MeanValuesFollowADaysWeatherWithExtremesAroundTheMean) {
     for (std::size_t i = 0; i < c.values.size(); ++i) {
       EXPECT_FLOAT_EQ(ReadF32LE(newest->data, 6 + 4 * i), c.values[i]) << "column " << i << " at " << c.now;
     }
+  }
+}
+
+// Global radiation (the sixth channel: columns 15, 16, 17 with extremes) follows the
+// sunlight: s = sin(pi (m - 420) / 600) from 07:00 to 17:00, none at night.
+TEST(SimLiveData, GlobalRadiationIsDarkAtNightAndHighestAtNoon) {
+  const MeanMinute midnight = MeanMinuteOf(At(2031, 3, 10, 0, 0, 0));
+  const struct {
+    int minuteOfDay;
+    std::array<float, 3> values;  // mean, minimum, maximum
+  } cases[] = {
+      {12 * 60, {650.0f, 590.0f, 710.0f}},         // s = 1
+      {9 * 60, {382.1f, 346.8f, 417.3f}},          // s = sin(0.2 pi) = 0.587785: 382.06, -/+ 35.27
+      {19 * 60 + 40, {0.0f, 0.0f, 0.0f}},          // after sunset
+      {7 * 60, {0.0f, 0.0f, 0.0f}},                // sunrise
+  };
+  for (const auto& c : cases) {
+    const std::vector<float> values = WeatherMeanValues(midnight + c.minuteOfDay, 21, true);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(values[15 + k], c.values[k]) << c.minuteOfDay << " " << k;
   }
 }
 
